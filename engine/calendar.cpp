@@ -1,0 +1,78 @@
+#include "engine/calendar.h"
+
+int16_t isLeapYear(int16_t year)
+{
+    return ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0) ? 1 : 0;
+}
+
+int16_t daysInMonth(int16_t month, int16_t year)
+{
+    switch (month) {
+    case 1: case 3: case 5: case 7: case 8: case 10: case 12:
+        return 31;
+    case 4: case 6: case 9: case 11:
+        return 30;
+    case 2:
+        return isLeapYear(year) ? 29 : 28;
+    default:
+        return 0;
+    }
+}
+
+int16_t daysBeforeMonth(int16_t month, int16_t year)
+{
+    // Cumulative lengths of the months of a common year.
+    static constexpr int16_t BEFORE[13] = {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    if (month <= 1)
+        return 0;
+    if (month > 12)
+        return static_cast<int16_t>(365 + isLeapYear(year));
+    return static_cast<int16_t>(BEFORE[month] + (month > 2 ? isLeapYear(year) : 0));
+}
+
+int32_t daysBeforeYear(int16_t year)
+{
+    if (year < 1)
+        return 0;
+    const int32_t a = year - 1;
+    return 365 * a + a / 4 - a / 100 + a / 400;
+}
+
+int16_t daysInYear(int16_t year)
+{
+    return isLeapYear(year) ? 366 : 365;
+}
+
+DayNumber dateToDayNumber(int16_t day, int16_t month, int16_t year)
+{
+    const auto inner = static_cast<int16_t>(daysBeforeMonth(month, year) + day);
+    return daysBeforeYear(year) + inner;
+}
+
+int16_t yearOfDayNumber(DayNumber n)
+{
+    auto y = static_cast<int16_t>(n / 365);
+    for (;;) {
+        y = static_cast<int16_t>((n + y / 100 - y / 400 - y / 4) / 365);
+        int32_t r = n - daysBeforeYear(y);
+        if (r > daysInYear(y)) {
+            r -= daysInYear(y);
+            ++y;
+        }
+        if (r <= daysInYear(y))
+            return y;
+    }
+}
+
+void dayNumberToDate(DayNumber n, int16_t& day, int16_t& month, int16_t& year)
+{
+    year = yearOfDayNumber(n);
+    int32_t r = n - daysBeforeYear(year);
+    month = 1;
+    while (r > 0) {
+        r -= daysInMonth(month, year);
+        if (r >= 1)
+            ++month;
+    }
+    day = static_cast<int16_t>(daysInMonth(month, year) + r);
+}
