@@ -1,0 +1,15 @@
+// A calculation as the program holds it: the record, its schedule, the payment-date cursor
+// and the hooks through which the engine reaches the user interface. The program has exactly
+// one, owned by the main window's shell state; the command-line tool and tests make their own.
+#pragma once
+
+#include "engine/calcstate.h"
+#include "engine/schedulestore.h"
+
+class EngineHooks;
+
+struct Calculation {
+    CalcState state;
+    ScheduleStore store;
+    EngineHooks* hooks = nullptr;
+};
