@@ -40,8 +40,8 @@ public:
     virtual void showSolveResult(int success, int fieldId, unsigned kindFlags, double value) = 0;
     // Tells an open schedule view to refill its rows; tells DDE links the schedule changed.
     virtual void refillSchedule() {}
+    virtual void adviseScheduleChanged() {}
     // Whether the calculator panel is the view shown (the calculation-state messages the
     // engine and the subtotals send carry lParam 1 then, else 0).
     virtual bool calculatorExists() { return true; }
-    virtual void adviseScheduleChanged() {}
 };
