@@ -1,10 +1,13 @@
-// A calculation as the program holds it: the record, its schedule, the payment-date cursor
-// and the hooks through which the engine reaches the user interface. The program has exactly
-// one, owned by the main window's shell state; the command-line tool and tests make their own.
+// A calculation as the program holds it: the record, its schedule, the payment-date cursor,
+// the solver's working values and the hooks through which the engine reaches the user
+// interface. The program has exactly one, owned by the main window's shell state; the
+// command-line tool and tests make their own.
 #pragma once
 
 #include "engine/calcstate.h"
+#include "engine/datesiterator.h"
 #include "engine/schedulestore.h"
+#include "engine/solverstate.h"
 
 class EngineHooks;
 
@@ -12,4 +15,6 @@ struct Calculation {
     CalcState state;
     ScheduleStore store;
     EngineHooks* hooks = nullptr;
+    DatesIterator dates;
+    SolverState solver;
 };

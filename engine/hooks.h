@@ -44,4 +44,7 @@ public:
     // Whether the calculator panel is the view shown (the calculation-state messages the
     // engine and the subtotals send carry lParam 1 then, else 0).
     virtual bool calculatorExists() { return true; }
+    // A programming diagnostic (caption "DEBUG ERROR"); no code path of the system raises one.
+    // The program may show it in a development build; by default it is dropped.
+    virtual void showDebugMessage(const char* /*text*/) {}
 };

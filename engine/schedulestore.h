@@ -1,6 +1,15 @@
 // The schedule: one ordered array of ScheduleEntry records, at most 65,016 bytes (1161
 // entries), and the accessors the rest of the system walks and reads it with. The number of
-// entries in use is CalcState::count. Failures only set bits of CalcState::calcStatus.
+// entries in use is CalcState::count. Failures only set bits of CalcState::calcStatus; no
+// operation here shows a message.
+//
+// The entries are reachable while the store holds them and count does not exceed what it
+// holds; an accessor that finds them unreachable sets 0x0002 and does nothing else.
+//
+// The store also owns the scratch lists the builder and the payment solver use while a schedule
+// is made: the payment events (14-byte records), a saved copy of them, and the compounding dates.
+// They follow the same limits (65,016 bytes for events, 65,017 for the dates) and are freed
+// with the entries.
 #pragma once
 
 #include <cstdint>
@@ -10,18 +19,53 @@
 
 struct Calculation;
 
+// One payment or deposit, or the principal, in the builder's event list.
+#pragma pack(push, 1)
+struct PaymentEvent {
+    DayNumber date;
+    double amount;  // 0 for the principal event
+    uint16_t kind;  // ENTRY_PAYMENT or ENTRY_PRINCIPAL
+};
+#pragma pack(pop)
+static_assert(sizeof(PaymentEvent) == 14);
+
+constexpr int32_t EVENT_BLOCK_LIMIT = 65016;
+constexpr int32_t COMPOUND_BLOCK_LIMIT = 65017;
+
 struct ScheduleStore {
     std::vector<ScheduleEntry> entries;  // size() is the allocated count
     bool present = false;                // false after resetCalculationBlocks/freeCalculationBlocks
+
+    // Scratch lists of the builder and the payment solver; empty when absent.
+    std::vector<PaymentEvent> paymentEvents;       // room for paymentEventCount + 1
+    std::vector<PaymentEvent> savedPaymentEvents;  // the payment solver's copy
+    std::vector<DayNumber> compoundDates;          // room for compoundDateCount + 1
+
+    // What the last build settled.
+    int16_t paymentEventCount = 0;
+    DayNumber lastPaymentDate = 0;
+    int16_t hasFractionalPeriod = 0;
+    double fractionalPart = 0;
+    int16_t fractionalEventIndex = 0;
+    int16_t compoundDateCount = 0;
+    int16_t lastEntryIndex = 0;
 };
 
 // Frees any entries, then allocates n zero-filled ones; refuses more than 1161 (0x0040).
+// The caller sets count itself.
 int allocateSchedule(Calculation& calc, int n);
+// Moves p to the next entry (backward when mask has WALK_BACKWARD) whose flags match the mask.
 int walkEntries(Calculation& calc, int& p, uint16_t mask);
 int readEntry(Calculation& calc, int index, double& payment, double& ratePercent,
               int16_t& month, int16_t& day, int16_t& year, uint16_t& flags);
+// Copies n entries from s.. to d..; WALK_BACKWARD in mask copies ascending (closing a gap),
+// otherwise descending (opening one).
 int moveEntries(Calculation& calc, int d, int n, int s, uint16_t mask);
+// Bits: 0x0080 the payments vary, 0x0010 the rates vary.
 uint16_t compareEntries(Calculation& calc, int fp, int fr, double refPayment, double refRate);
 void updatePerScheduleFlags(Calculation& calc);
 void resetCalculationBlocks(Calculation& calc);
 void freeCalculationBlocks(Calculation& calc);
+
+// Whether the entries can be reached: the store holds them and count fits what it holds.
+bool entriesReachable(const Calculation& calc);

@@ -1,0 +1,156 @@
+#include "engine/datesiterator.h"
+
+#include "engine/calculation.h"
+#include "engine/hooks.h"
+
+int16_t paymentStepCode(int16_t paymentFrequency)
+{
+    switch (paymentFrequency) {
+    case FREQ_DAILY: return STEP_DAY;
+    case FREQ_WEEKLY: return STEP_WEEK;
+    case FREQ_BIWEEKLY: return STEP_TWO_WEEKS;
+    case FREQ_SEMIMONTHLY: return STEP_SEMIMONTH;
+    case FREQ_MONTHLY: return 1;
+    case FREQ_BIMONTHLY: return 2;
+    case FREQ_QUARTERLY: return 3;
+    case FREQ_SEMIANNUAL: return 6;
+    case FREQ_ANNUAL: return 12;
+    default: return 0;
+    }
+}
+
+int16_t compoundStepCode(int16_t compoundFrequency)
+{
+    switch (compoundFrequency) {
+    case COMPOUND_DAILY: return STEP_DAY;
+    case COMPOUND_WEEKLY: return STEP_WEEK;
+    case COMPOUND_MONTHLY: return 1;
+    case COMPOUND_QUARTERLY: return 3;
+    case COMPOUND_ANNUALLY: return 12;
+    case 215: return 2;  // read from files only
+    case 216: return 6;
+    default: return 0;
+    }
+}
+
+void advanceDate(Calculation& calc, int16_t& day, int16_t& month, int16_t& year, DayNumber& date,
+                 int16_t stepCode)
+{
+    switch (stepCode) {
+    case STEP_DAY: date += 1; return;
+    case STEP_WEEK: date += 7; return;
+    case STEP_TWO_WEEKS: date += 14; return;
+    case STEP_SEMIMONTH:
+        if (day > 15) {
+            day = calc.dates.semiFirstDay;
+            ++month;
+        } else {
+            day = calc.dates.semiSecondDay;
+        }
+        break;
+    default:
+        month = static_cast<int16_t>(month + stepCode);
+        break;
+    }
+    if (month > 12) {
+        ++year;
+        month = static_cast<int16_t>(month - 12);
+    }
+    const int16_t length = daysInMonth(month, year);
+    if (day > length)
+        day = length;
+    date = dateToDayNumber(day, month, year);
+}
+
+namespace {
+
+void debugError(Calculation& calc, const char* text)
+{
+    if (calc.hooks)
+        calc.hooks->showDebugMessage(text);
+}
+
+void initialize(Calculation& calc)
+{
+    const CalcState& s = calc.state;
+    DatesIterator& it = calc.dates;
+    it.firstPaymentDate = dateToDayNumber(s.paymentStartDay, s.paymentStartMonth, s.paymentStartYear);
+    it.firstCompoundDate = dateToDayNumber(s.interestStartDay, s.interestStartMonth, s.interestStartYear);
+    it.firstStartDate = dateToDayNumber(s.startDay, s.startMonth, s.startYear);
+    it.paymentDayOfMonth = s.paymentStartDay;
+    it.compoundDayOfMonth = s.interestStartDay;
+    if (s.paymentFrequency == FREQ_SEMIMONTHLY) {
+        const int16_t d = it.paymentDayOfMonth;
+        if (d <= 15) {
+            it.semiFirstDay = d;
+            it.semiSecondDay = static_cast<int16_t>(d + 15);
+        } else if (d >= 30 || (s.paymentStartMonth == 2 && d >= 28)) {
+            it.semiFirstDay = 15;
+            it.semiSecondDay = 31;
+        } else {
+            it.semiSecondDay = d;
+            it.semiFirstDay = static_cast<int16_t>(d - 15);
+        }
+    }
+}
+
+}  // namespace
+
+int CalculationDates(Calculation& calc, DayNumber& out, uint16_t action)
+{
+    DatesIterator& it = calc.dates;
+    const CalcState& s = calc.state;
+    const uint16_t stream = action & 0x000F;
+    switch (action & 0xF000) {
+    case DATES_INITIALIZE:
+        initialize(calc);
+        return 1;
+    case DATES_GET_FIRST:
+        if (stream == DATES_START)
+            out = it.firstStartDate;
+        else if (stream == DATES_PAYMENT)
+            out = it.firstPaymentDate;
+        else if (stream == DATES_COMPOUND)
+            out = it.firstCompoundDate;
+        else
+            debugError(calc, "ILLEGAL PARAMETER CalculationDates GET_FIRST");
+        return 1;
+    case DATES_RESET_DATE:
+        if (stream == DATES_PAYMENT) {
+            it.cursorDay = s.paymentStartDay;
+            it.cursorMonth = s.paymentStartMonth;
+            it.cursorYear = s.paymentStartYear;
+            out = it.firstPaymentDate;
+        } else if (stream == DATES_COMPOUND) {
+            it.cursorDay = s.interestStartDay;
+            it.cursorMonth = s.interestStartMonth;
+            it.cursorYear = s.interestStartYear;
+            out = it.firstCompoundDate;
+        } else {
+            debugError(calc, "ILLEGAL PARAMETER CalculationDates RESET_DATE");
+        }
+        return 1;
+    case DATES_GET_NEXT: {
+        int16_t step;
+        int16_t preferred;
+        if (stream == DATES_PAYMENT) {
+            step = paymentStepCode(s.paymentFrequency);
+            preferred = it.paymentDayOfMonth;
+        } else if (stream == DATES_COMPOUND) {
+            step = compoundStepCode(s.compoundFrequency);
+            preferred = it.compoundDayOfMonth;
+        } else {
+            debugError(calc, "ILLEGAL PARAMETER CalculationDates GET_NEXT");
+            return 1;
+        }
+        // A day clamped to a short month returns to the preferred day once the month allows.
+        if (step < STEP_MONTH_LIMIT && preferred > 28)
+            it.cursorDay = preferred;
+        advanceDate(calc, it.cursorDay, it.cursorMonth, it.cursorYear, out, step);
+        return 1;
+    }
+    default:
+        debugError(calc, "ILLEGAL PARAMETER FOR ACTION IN: CalculationDates");
+        return 1;
+    }
+}
