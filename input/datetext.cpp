@@ -157,6 +157,11 @@ int parseDateText(std::string& text, int16_t& month, int16_t& day, int16_t& year
             c = static_cast<char>(c - 'a' + 'A');
     }
 
+    // Also a date that names its month is refused at 19 characters, though its rewritten form
+    // would be shorter.
+    if (text.size() > DATE_TEXT_MAX)
+        return 0;
+
     const std::string copy = text.substr(0, CLASSIFY_COPY_MAX);
     PartReader parts(copy);
     const std::string_view part1 = parts.next(SEPARATORS);
