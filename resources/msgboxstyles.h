@@ -6,6 +6,7 @@ constexpr unsigned MB_OK = 0x0000;
 constexpr unsigned MB_OKCANCEL = 0x0001;
 constexpr unsigned MB_YESNOCANCEL = 0x0003;
 constexpr unsigned MB_YESNO = 0x0004;
+constexpr unsigned MB_RETRYCANCEL = 0x0005;
 constexpr unsigned MB_ICONHAND = 0x0010;
 constexpr unsigned MB_ICONSTOP = MB_ICONHAND;
 constexpr unsigned MB_ICONQUESTION = 0x0020;
@@ -18,5 +19,6 @@ constexpr unsigned MB_TASKMODAL = 0x2000;
 
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
+constexpr int IDRETRY = 4;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
