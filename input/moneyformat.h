@@ -106,7 +106,7 @@ struct FieldUpdate {
     bool setField = false;
     bool changed = false;   // value was replaced
     bool announce = false;
-    std::string text;       // padded for centring
+    std::string text;       // padded for centring; a field shown empty gets an empty text
 };
 FieldUpdate updateFieldValue(std::string_view fieldText, unsigned flags, int width, double& value,
                              uint8_t negativeStyle);
