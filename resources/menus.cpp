@@ -1,60 +1,92 @@
 #include "resources/menus.h"
 
-#include <algorithm>
-#include <cctype>
+#include "platform/messages.h"
 
 namespace {
 
-constexpr MenuTemplateItem SEHALVARD_NS[] = {
-    {0, 0, "&File", true, false},
-    {1, IDM_NEW, "&New...", false, false},
-    {1, IDM_OPEN, "&Open...", false, false},
-    {1, 0, nullptr, false, false},
-    {1, IDM_SAVE, "&Save", false, true},
-    {1, IDM_SAVE_AS, "Save &As...", false, true},
-    {1, 0, nullptr, false, false},
-    {1, 0, "&Export Schedule", true, false},
-    {2, IDM_EXPORT_FILE, "To &File...", false, false},
-    {2, IDM_EXPORT_CLIPBOARD, "To &Clipboard", false, false},
-    {2, 0, nullptr, false, false},
-    {2, IDM_EXPORT_WRITE, "To MS &Write and Start", false, false},
-    {2, IDM_EXPORT_WORD, "To MS W&ord and Start", false, false},
-    {1, 0, nullptr, false, false},
-    {1, IDM_DDE_TRANSMIT, "&DDE Transmit", false, true},
-    {1, 0, nullptr, false, false},
-    {1, IDM_PRINT_SCHEDULE, "&Print Schedule", false, true},
-    {1, IDM_PRINT_SETUP, "Pr&int Setup...", false, false},
-    {1, 0, nullptr, false, false},
-    {1, IDM_EXIT, "E&xit", false, false},
-    {0, 0, "&Edit", true, false},
-    {1, IDM_SUBTOTAL_SETTING, "&Subtotal Setting...", false, false},
-    {1, 0, nullptr, false, false},
-    {1, IDM_CLEAR_CALCULATOR, "&Clear Calculator", false, false},
-    {0, 0, "&View", true, false},
-    {1, IDM_VIEW_SCHEDULE, "&Schedule", false, true},
-    {1, IDM_VIEW_CALCULATOR, "&Calculator", false, true},
-    {1, 0, nullptr, false, false},
-    {1, IDM_NEGATIVE_NUMBERS, "&Negative Numbers...", false, false},
-    {0, 0, "&Help", true, false},
-    {1, IDM_HELP_CONTENTS, "&Contents", false, false},
-    {1, IDM_HELP_ON_HELP, "&How to Use Help", false, false},
-    {1, 0, nullptr, false, false},
-    {1, IDM_ABOUT, "&About Norvale Sumwise", false, false},
-};
-
-bool sameName(std::string_view a, std::string_view b)
+MenuItemTemplate item(const char* text, UINT id, UINT flags = 0)
 {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::toupper(static_cast<unsigned char>(x)) ==
-               std::toupper(static_cast<unsigned char>(y));
-    });
+    return MenuItemTemplate{text, id, flags, {}};
+}
+
+MenuItemTemplate separator()
+{
+    return MenuItemTemplate{};
+}
+
+MenuItemTemplate popup(const char* text, std::vector<MenuItemTemplate> items)
+{
+    return MenuItemTemplate{text, 0, 0, std::move(items)};
+}
+
+constexpr UINT GRAYED = MF_GRAYED | MF_DISABLED;
+
+MenuTemplate makeMainMenu()
+{
+    MenuTemplate menu;
+    menu.name = "SEHALVARD_NS";
+    menu.items = {
+        popup("&File",
+              {
+                  item("&New...", IDM_NEW),
+                  item("&Open...", IDM_OPEN),
+                  separator(),
+                  item("&Save", IDM_SAVE, GRAYED),
+                  item("Save &As...", IDM_SAVE_AS, GRAYED),
+                  separator(),
+                  popup("&Export Schedule",
+                        {
+                            item("To &File...", IDM_EXPORT_FILE),
+                            item("To &Clipboard", IDM_EXPORT_CLIPBOARD),
+                            separator(),
+                            item("To MS &Write and Start", IDM_EXPORT_WRITE),
+                            item("To MS W&ord and Start", IDM_EXPORT_WORD),
+                        }),
+                  separator(),
+                  item("&DDE Transmit", IDM_DDE_TRANSMIT, GRAYED),
+                  separator(),
+                  item("&Print Schedule", IDM_PRINT_SCHEDULE, GRAYED),
+                  item("Pr&int Setup...", IDM_PRINT_SETUP),
+                  separator(),
+                  item("E&xit", IDM_EXIT),
+              }),
+        popup("&Edit",
+              {
+                  item("&Subtotal Setting...", IDM_SUBTOTAL_SETTING),
+                  separator(),
+                  item("&Clear Calculator", IDM_CLEAR_CALCULATOR),
+              }),
+        popup("&View",
+              {
+                  item("&Schedule", IDM_VIEW_SCHEDULE, GRAYED),
+                  item("&Calculator", IDM_VIEW_CALCULATOR, GRAYED),
+                  separator(),
+                  item("&Negative Numbers...", IDM_NEGATIVE_NUMBERS),
+              }),
+        popup("&Help",
+              {
+                  item("&Contents", IDM_HELP_CONTENTS),
+                  item("&How to Use Help", IDM_HELP_ON_HELP),
+                  separator(),
+                  item("&About Norvale Sumwise", IDM_ABOUT),
+              }),
+    };
+    return menu;
 }
 
 }  // namespace
 
-std::span<const MenuTemplateItem> findMenuTemplate(std::string_view name)
+const MenuTemplate& mainMenuTemplate()
 {
-    if (sameName(name, "SEHALVARD_NS"))
-        return SEHALVARD_NS;
-    return {};
+    static const MenuTemplate menu = makeMainMenu();
+    return menu;
+}
+
+void registerMenuTemplates()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    registerMenuTemplate(mainMenuTemplate());
 }

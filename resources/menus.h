@@ -3,8 +3,7 @@
 // no accelerator table; the items are reached with their mnemonics.
 #pragma once
 
-#include <span>
-#include <string_view>
+#include "platform/dialogtemplate.h"
 
 // Command ids of the main menu.
 constexpr int IDM_NEW = 901;
@@ -32,16 +31,6 @@ constexpr int IDM_ABOUT = 2200;
 // position).
 constexpr int EXPORT_POPUP_POSITION = 6;
 
-// One entry of a menu template. Items of a popup follow it with depth one greater; a
-// separator has no text. A popup's id is 0.
-struct MenuTemplateItem {
-    int depth;
-    int id;
-    const char* text;  // nullptr for a separator
-    bool popup;
-    bool grayed;
-};
-
-// The template of the named menu (names compare without regard to case); empty when there is
-// no such menu.
-std::span<const MenuTemplateItem> findMenuTemplate(std::string_view name);
+const MenuTemplate& mainMenuTemplate();
+// Registers the menu with the platform (once; later calls do nothing).
+void registerMenuTemplates();
