@@ -1,0 +1,309 @@
+#include "engine/builder.h"
+
+#include <cmath>
+#include <new>
+
+#include "engine/calculation.h"
+#include "engine/datesiterator.h"
+#include "engine/hookcalls.h"
+
+namespace {
+
+constexpr int TEXT_TOO_MANY_ELEMENTS = 871;
+constexpr int TEXT_TOO_MANY_ELEMENTS_CAUSES = 872;
+
+bool isArrears(const Calculation& calc)
+{
+    return calc.state.paymentTiming == TIMING_ARREARS;
+}
+
+bool isDailyCompounding(const Calculation& calc)
+{
+    return calc.state.compoundFrequency == COMPOUND_DAILY;
+}
+
+DayNumber startDate(Calculation& calc)
+{
+    DayNumber d0 = 0;
+    CalculationDates(calc, d0, DATES_GET_FIRST | DATES_START);
+    return d0;
+}
+
+// Walks the payment events (after the principal) and the compounding dates in merge order and
+// hands each to place(k, isPayment, index) with the entry index it lands on. A payment later
+// than the last payment date opens a new entry; a compounding date opens one unless it falls
+// on the last payment date. Stops when the events run out or, after placing one, k reaches
+// stopAt. Returns the last k.
+template <typename Place>
+int walkMerge(const ScheduleStore& store, DayNumber d0, int stopAt, Place place)
+{
+    const auto& events = store.paymentEvents;
+    const auto& dates = store.compoundDates;
+    int ie = 1;
+    int ic = 0;
+    int k = 0;
+    DayNumber last = d0;
+    for (;;) {
+        const bool haveEvent = ie < store.paymentEventCount;
+        const bool haveDate = ic < store.compoundDateCount;
+        if (haveEvent && (!haveDate || dates[static_cast<size_t>(ic)] >= events[static_cast<size_t>(ie)].date)) {
+            const DayNumber date = events[static_cast<size_t>(ie)].date;
+            if (date > last) {
+                if (k + 1 > stopAt)
+                    break;
+                ++k;
+            }
+            last = date;
+            place(k, true, ie++);
+        } else if (haveDate) {
+            if (dates[static_cast<size_t>(ic)] != last) {
+                if (k + 1 > stopAt)
+                    break;
+                ++k;
+            }
+            place(k, false, ic++);
+        } else {
+            break;
+        }
+        if (k == stopAt)
+            break;
+    }
+    return k;
+}
+
+}  // namespace
+
+double wholePart(double x)
+{
+    return std::floor(x + 0.005);
+}
+
+double roundHalfUp(double x)
+{
+    return std::floor(x + 0.5);
+}
+
+int sizePaymentEvents(Calculation& calc, int variableId)
+{
+    ScheduleStore& store = calc.store;
+    CalcState& s = calc.state;
+    store.paymentEvents = {};
+
+    const double n = wholePart(s.periods);
+    if (!(n >= 0.0)) {
+        s.calcStatus |= STATUS_OUT_OF_RANGE;
+        return 0;
+    }
+    // Far beyond any block: refused before the count is taken as an integer.
+    if (n > EVENT_BLOCK_LIMIT) {
+        s.calcStatus |= STATUS_TOO_MANY_ELEMENTS;
+        return 0;
+    }
+    int count = static_cast<int>(n) + (isArrears(calc) ? 2 : 1);
+    if (variableId == VAR_PERIODS) {
+        store.fractionalPart = s.periods - n;
+        if (store.fractionalPart > 0.005) {
+            store.hasFractionalPeriod = 1;
+            ++count;
+            store.fractionalEventIndex = static_cast<int16_t>(count);
+        } else {
+            store.hasFractionalPeriod = 0;
+        }
+    } else {
+        s.periods = n;
+        store.hasFractionalPeriod = 0;
+    }
+    if (static_cast<int32_t>(count + 1) * static_cast<int32_t>(sizeof(PaymentEvent)) > EVENT_BLOCK_LIMIT) {
+        s.calcStatus |= STATUS_TOO_MANY_ELEMENTS;
+        return 0;
+    }
+    try {
+        store.paymentEvents.assign(static_cast<size_t>(count + 1), PaymentEvent{0, 0.0, 0});
+    } catch (const std::bad_alloc&) {
+        s.calcStatus |= STATUS_NO_MEMORY;
+        return 0;
+    }
+    store.paymentEventCount = static_cast<int16_t>(count);
+    return 1;
+}
+
+int fillPaymentEvents(Calculation& calc)
+{
+    ScheduleStore& store = calc.store;
+    if (store.paymentEvents.size() < static_cast<size_t>(store.paymentEventCount)) {
+        calc.state.calcStatus |= STATUS_NOT_REACHABLE;
+        return 0;
+    }
+    DayNumber p = 0;
+    CalculationDates(calc, p, DATES_RESET_DATE | DATES_PAYMENT);
+    const DayNumber s = startDate(calc);
+    if (!engineui::pump(calc))
+        return 0;
+
+    int skip = isArrears(calc) ? 1 : 0;
+    auto& events = store.paymentEvents;
+    events[0] = PaymentEvent{s, 0.0, ENTRY_PRINCIPAL};
+    store.lastPaymentDate = s;
+    for (int i = 1; i < store.paymentEventCount; ++i) {
+        double amount = calc.state.payment;
+        if (skip) {
+            amount = 0;
+            skip = 0;
+        }
+        if (store.hasFractionalPeriod && i == store.fractionalEventIndex - 1)
+            amount *= store.fractionalPart;
+        events[static_cast<size_t>(i)] = PaymentEvent{p, amount, ENTRY_PAYMENT};
+        store.lastPaymentDate = p;
+        CalculationDates(calc, p, DATES_GET_NEXT | DATES_PAYMENT);
+    }
+    return 1;
+}
+
+int countCompoundDates(Calculation& calc)
+{
+    ScheduleStore& store = calc.store;
+    const auto fits = [](int32_t dates) {
+        return (dates + 1) * static_cast<int32_t>(sizeof(DayNumber)) <= COMPOUND_BLOCK_LIMIT;
+    };
+    int32_t n = 0;
+    if (isDailyCompounding(calc)) {
+        const DayNumber d0 = startDate(calc);
+        n = 1;
+        for (int i = 1; i < store.paymentEventCount; ++i)
+            if (store.paymentEvents[static_cast<size_t>(i)].date > d0)
+                ++n;
+    } else {
+        // The walk ends at the last payment date; the limit also ends it for a stream that
+        // would not advance.
+        DayNumber c = 0;
+        CalculationDates(calc, c, DATES_RESET_DATE | DATES_COMPOUND);
+        while (c <= store.lastPaymentDate) {
+            ++n;
+            if (!fits(n + 1))
+                break;
+            CalculationDates(calc, c, DATES_GET_NEXT | DATES_COMPOUND);
+        }
+        ++n;  // the last payment date once more
+    }
+    if (!fits(n)) {
+        calc.state.calcStatus |= STATUS_TOO_MANY_ELEMENTS;
+        return 0;
+    }
+    store.compoundDateCount = static_cast<int16_t>(n);
+    return 1;
+}
+
+int fillCompoundDates(Calculation& calc)
+{
+    ScheduleStore& store = calc.store;
+    try {
+        store.compoundDates.assign(static_cast<size_t>(store.compoundDateCount) + 1, 0);
+    } catch (const std::bad_alloc&) {
+        calc.state.calcStatus |= STATUS_NO_MEMORY;
+        return 0;
+    }
+    auto& dates = store.compoundDates;
+    int n = 0;
+    if (isDailyCompounding(calc)) {
+        const DayNumber d0 = startDate(calc);
+        dates[static_cast<size_t>(n++)] = d0;
+        for (int i = 1; i < store.paymentEventCount && n < store.compoundDateCount; ++i)
+            if (store.paymentEvents[static_cast<size_t>(i)].date > d0)
+                dates[static_cast<size_t>(n++)] = store.paymentEvents[static_cast<size_t>(i)].date;
+        return 1;
+    }
+    DayNumber c = 0;
+    CalculationDates(calc, c, DATES_RESET_DATE | DATES_COMPOUND);
+    while (c <= store.lastPaymentDate && n < store.compoundDateCount - 1) {
+        dates[static_cast<size_t>(n++)] = c;
+        CalculationDates(calc, c, DATES_GET_NEXT | DATES_COMPOUND);
+    }
+    dates[static_cast<size_t>(n)] = store.lastPaymentDate;
+    return 1;
+}
+
+int countEntries(Calculation& calc)
+{
+    if (!isDailyCompounding(calc) && !engineui::pump(calc))
+        return -1;
+    // Counted by the merge's own rule, so the entries it fills are exactly those allocated.
+    const int last = walkMerge(calc.store, startDate(calc), 0x7FFFFFFF, [](int, bool, int) {});
+    return last + 1;
+}
+
+int mergeEntries(Calculation& calc)
+{
+    ScheduleStore& store = calc.store;
+    CalcState& s = calc.state;
+    if (!entriesReachable(calc) || s.count < 1 ||
+        store.paymentEvents.size() < static_cast<size_t>(store.paymentEventCount) ||
+        store.compoundDates.size() < static_cast<size_t>(store.compoundDateCount)) {
+        s.calcStatus |= STATUS_NOT_REACHABLE;
+        return 0;
+    }
+    if (!engineui::pump(calc))
+        return 0;
+
+    const DayNumber d0 = startDate(calc);
+    const double rate = 0.01 * s.annualRate;
+    auto& entries = store.entries;
+    ScheduleEntry& first = entries[0];
+    first.principalAdded = s.principal;
+    first.flags = ENTRY_PRINCIPAL;
+    first.date = d0;
+    first.paymentNumber = 0;
+
+    int skip = isArrears(calc) ? 1 : 0;
+    int16_t number = 1;
+    bool firstCompound = true;
+    walkMerge(store, d0, s.count - 1, [&](int k, bool isPayment, int index) {
+        ScheduleEntry& e = entries[static_cast<size_t>(k)];
+        if (isPayment) {
+            const PaymentEvent& ev = store.paymentEvents[static_cast<size_t>(index)];
+            e.date = ev.date;
+            e.payment = ev.amount;
+            e.flags |= ENTRY_PAYMENT;
+            if (skip) {
+                skip = 0;
+            } else {
+                e.paymentNumber = number++;
+            }
+            if (ev.date > d0)
+                e.rate = rate;
+        } else {
+            e.date = store.compoundDates[static_cast<size_t>(index)];
+            e.flags |= ENTRY_COMPOUNDS;
+            e.rate = firstCompound ? 0.0 : rate;
+            firstCompound = false;
+        }
+    });
+    ScheduleEntry& last = entries[static_cast<size_t>(store.lastEntryIndex)];
+    last.balloon = s.balloon;
+    last.flags |= ENTRY_COMPOUNDS;
+    return 1;
+}
+
+int buildSchedule(Calculation& calc, int variableId)
+{
+    CalcState& s = calc.state;
+    if (!sizePaymentEvents(calc, variableId) || !fillPaymentEvents(calc) ||
+        !countCompoundDates(calc) || !fillCompoundDates(calc))
+        return 0;
+    const int count = countEntries(calc);
+    if (count < 0)
+        return 0;
+    if (static_cast<int32_t>(count) * static_cast<int32_t>(sizeof(ScheduleEntry)) > SCHEDULE_BLOCK_LIMIT) {
+        s.calcStatus |= STATUS_TOO_MANY_ELEMENTS;
+        engineui::showMessageWithHelp(calc, TEXT_TOO_MANY_ELEMENTS, TEXT_TOO_MANY_ELEMENTS_CAUSES,
+                                      HELP_TOO_MANY_ELEMENTS);
+        s.calcStatus |= STATUS_REPORTED;
+        return 0;
+    }
+    if (!allocateSchedule(calc, count)) {
+        s.count = 0;
+        return 0;
+    }
+    s.count = static_cast<int16_t>(count);
+    calc.store.lastEntryIndex = static_cast<int16_t>(count - 1);
+    return mergeEntries(calc);
+}

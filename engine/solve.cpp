@@ -1,0 +1,250 @@
+#include "engine/solve.h"
+
+#include <cmath>
+
+#include "engine/builder.h"
+#include "engine/calculation.h"
+#include "engine/datesiterator.h"
+#include "engine/hookcalls.h"
+#include "engine/solvers.h"
+#include "schedule/subtotals.h"
+
+namespace {
+
+constexpr int TEXT_CANNOT_COMPLETE_OPERATION = 333;
+constexpr int TEXT_PRINCIPAL_RANGE = 800;
+constexpr int TEXT_BALLOON_RANGE = 801;
+constexpr int TEXT_PAYMENT_RANGE = 802;
+constexpr int TEXT_RATE_RANGE = 803;
+constexpr int TEXT_PERIODS_NEED_PAYMENT = 804;
+constexpr int TEXT_PAYMENT_BELOW_INTEREST = 805;
+constexpr int TEXT_RATE_NEEDS_MORE = 807;
+constexpr int TEXT_SAVINGS_RATE_NEEDS_MORE = 808;
+constexpr int TEXT_SAVINGS_RATE_NEEDS_MORE_2 = 809;
+constexpr int TEXT_PAYMENT_TOO_LARGE = 812;
+constexpr int TEXT_CANNOT_COMPLETE_CALCULATION = 813;
+constexpr int TEXT_FUTURE_VALUE_TOO_LARGE = 814;
+constexpr int TEXT_SUBTOTALS_TOO_FREQUENT = 831;
+constexpr int TEXT_TOO_FEW_PERIODS = 873;
+constexpr int TEXT_TOO_MANY_PERIODS = 874;
+constexpr int HELP_TOO_FEW_PERIODS = 1607;
+constexpr int HELP_TOO_MANY_PERIODS = 2300;
+
+constexpr double MONEY_LIMIT = 999999999.99;
+constexpr double RATE_LIMIT = 999.999;
+// A year's interest at 365/366 of the nominal rate.
+constexpr double LEAP_YEAR_SHARE = 0.9972677595628415;
+
+bool between(int value, int low, int high)
+{
+    return value >= low && value <= high;
+}
+
+bool isRealDate(int16_t day, int16_t month, int16_t year)
+{
+    return between(year, 1600, 9999) && between(month, 1, 12) && day >= 1 &&
+           day <= daysInMonth(month, year);
+}
+
+bool isVariable(int variableId)
+{
+    return variableId == VAR_PERIODS || variableId == VAR_PAYMENT || variableId == VAR_RATE ||
+           variableId == VAR_PRINCIPAL || variableId == VAR_BALLOON;
+}
+
+int refuse(Calculation& calc, int stringId)
+{
+    engineui::showMessage(calc, stringId, MB_ICONEXCLAMATION);
+    calc.state.calcStatus |= STATUS_REPORTED;
+    return 0;
+}
+
+int refuseWithHelp(Calculation& calc, int stringId, int secondId, int helpContext)
+{
+    engineui::showMessageWithHelp(calc, stringId, secondId, helpContext);
+    calc.state.calcStatus |= STATUS_REPORTED;
+    return 0;
+}
+
+// At most one of: a positive principal, a positive balloon, a nonzero payment.
+bool atMostOneGiven(const CalcState& s)
+{
+    const int given = (s.principal >= 0.009) + (s.balloon >= 0.009) + (std::fabs(s.payment) >= 0.009);
+    return given <= 1;
+}
+
+int fieldOf(int variableId)
+{
+    switch (variableId) {
+    case VAR_RATE: return FIELD_RATE;
+    case VAR_PRINCIPAL: return FIELD_PRINCIPAL;
+    case VAR_PAYMENT: return FIELD_PAYMENT;
+    case VAR_BALLOON: return FIELD_BALLOON;
+    default: return FIELD_PERIODS;
+    }
+}
+
+double valueOf(const CalcState& s, int variableId)
+{
+    switch (variableId) {
+    case VAR_RATE: return s.annualRate;
+    case VAR_PRINCIPAL: return s.principal;
+    case VAR_PAYMENT: return s.payment;
+    case VAR_BALLOON: return s.balloon;
+    default: return s.periods;
+    }
+}
+
+// The number of periods: a whole result when it closes, else fractional. True when a result
+// was shown.
+bool solvePeriodsAndShow(Calculation& calc)
+{
+    CalcState& s = calc.state;
+    if (!solvePeriods(calc))
+        return false;
+    if (std::fabs(s.periods - wholePart(s.periods)) <= 0.005 && scheduleCloses(calc) == 0) {
+        s.periods = wholePart(s.periods);
+        engineui::showSolveResult(calc, 1, FIELD_PERIODS, SHOW_WHOLE, s.periods);
+        return true;
+    }
+    if (s.periods < 2.0) {
+        refuseWithHelp(calc, TEXT_TOO_FEW_PERIODS, 0, HELP_TOO_FEW_PERIODS);
+        return false;
+    }
+    engineui::sendCalcState(calc, CALCSTATE_FRACTIONAL);
+    engineui::showSolveResult(calc, 1, FIELD_PERIODS, SHOW_FRACTIONAL, s.periods);
+    return true;
+}
+
+// The payment, rate, principal or balloon on a schedule built for the inputs.
+bool solveOtherAndShow(Calculation& calc, int variableId)
+{
+    CalcState& s = calc.state;
+    const unsigned kind = variableId == VAR_RATE ? SHOW_RATE : SHOW_MONEY;
+    if (variableId == VAR_BALLOON)
+        s.balloon = 0;
+    if (!buildSchedule(calc, variableId)) {
+        if (s.calcStatus & STATUS_CANCELLED)
+            engineui::showSolveResult(calc, 0, fieldOf(variableId), kind, 0);
+        return false;
+    }
+    const int solved = solveOther(calc, variableId);
+    engineui::showSolveResult(calc, solved, fieldOf(variableId), kind, valueOf(s, variableId));
+    if (variableId == VAR_PAYMENT)
+        freeSavedPaymentEvents(calc);
+    return true;
+}
+
+}  // namespace
+
+bool calculationIsSound(const Calculation& calc, int variableId)
+{
+    const CalcState& s = calc.state;
+    return isVariable(variableId) &&
+           (s.kind == KIND_LOAN_ANNUITY || s.kind == KIND_SAVINGS_INVESTMENT) &&
+           between(s.paymentFrequency, FREQ_DAILY, FREQ_ANNUAL) &&
+           between(s.paymentTiming, TIMING_ADVANCE, TIMING_ARREARS) &&
+           compoundStepCode(s.compoundFrequency) != 0 &&
+           between(s.dayCountMode, DAYS_30_360, DAYS_ACTUAL) &&
+           between(s.subtotalFrequency, SUBTOTAL_NONE, SUBTOTAL_END) &&
+           between(s.subtotalBase, SUBTOTAL_BASE_CALENDAR, SUBTOTAL_BASE_FISCAL) &&
+           isRealDate(s.startDay, s.startMonth, s.startYear) &&
+           isRealDate(s.paymentStartDay, s.paymentStartMonth, s.paymentStartYear) &&
+           isRealDate(s.interestStartDay, s.interestStartMonth, s.interestStartYear) &&
+           std::isfinite(s.periods) && std::isfinite(s.annualRate) && std::isfinite(s.principal) &&
+           std::isfinite(s.payment) && std::isfinite(s.balloon);
+}
+
+int checkSubtotalFrequency(Calculation& calc)
+{
+    CalcState& s = calc.state;
+    const int16_t pf = s.paymentFrequency;
+    const int16_t sf = s.subtotalFrequency;
+    const bool tooFrequent =
+        ((pf == FREQ_SEMIANNUAL || pf == FREQ_ANNUAL) && (sf == SUBTOTAL_MONTHLY || sf == SUBTOTAL_QUARTERLY)) ||
+        ((pf == FREQ_BIMONTHLY || pf == FREQ_QUARTERLY) && sf == SUBTOTAL_MONTHLY);
+    if (!tooFrequent)
+        return 1;
+    engineui::showMessage(calc, TEXT_SUBTOTALS_TOO_FREQUENT, MB_ICONEXCLAMATION);
+    s.subtotalFrequency = SUBTOTAL_NONE;
+    removeSubtotals(calc);
+    s.calcStatus |= STATUS_REPORTED;
+    return 0;
+}
+
+int validateInputs(Calculation& calc, int variableId)
+{
+    CalcState& s = calc.state;
+    if (!calculationIsSound(calc, variableId))
+        return refuse(calc, TEXT_CANNOT_COMPLETE_OPERATION);
+
+    const bool loan = s.kind == KIND_LOAN_ANNUITY;
+    const bool forPeriods = variableId == VAR_PERIODS;
+    const bool forRate = variableId == VAR_RATE;
+    if (!forPeriods && s.periods < 2.0)
+        return refuseWithHelp(calc, TEXT_TOO_FEW_PERIODS, 0, HELP_TOO_FEW_PERIODS);
+    if (!forPeriods && s.periods > 1159.0)
+        return refuseWithHelp(calc, TEXT_TOO_MANY_PERIODS, 0, HELP_TOO_MANY_PERIODS);
+    if (variableId != VAR_PRINCIPAL && (s.principal < -0.009 || s.principal > MONEY_LIMIT))
+        return refuse(calc, TEXT_PRINCIPAL_RANGE);
+    if (variableId != VAR_BALLOON && (s.balloon < -0.009 || s.balloon > MONEY_LIMIT))
+        return refuse(calc, TEXT_BALLOON_RANGE);
+    if (variableId != VAR_PAYMENT && std::fabs(s.payment) > MONEY_LIMIT)
+        return refuse(calc, TEXT_PAYMENT_RANGE);
+    if (!forRate && std::fabs(s.annualRate) > RATE_LIMIT)
+        return refuse(calc, TEXT_RATE_RANGE);
+    if (!checkSubtotalFrequency(calc))
+        return 0;
+    if (forRate && loan && atMostOneGiven(s))
+        return refuse(calc, TEXT_RATE_NEEDS_MORE);
+    if (forRate && !loan && (s.periods < 0.009 || atMostOneGiven(s)))
+        return refuseWithHelp(calc, TEXT_SAVINGS_RATE_NEEDS_MORE, TEXT_SAVINGS_RATE_NEEDS_MORE_2, 0);
+    if (forPeriods && loan) {
+        const double ppy = paymentsPerYear(s.paymentFrequency);
+        if (s.principal < 0.009 || std::fabs(s.payment) < 0.009)
+            return refuse(calc, TEXT_PERIODS_NEED_PAYMENT);
+        if (0.01 * s.annualRate * LEAP_YEAR_SHARE * s.principal > std::fabs(ppy * s.payment))
+            return refuse(calc, TEXT_PAYMENT_BELOW_INTEREST);
+        if ((s.principal - s.balloon < s.payment && s.annualRate > -0.009) ||
+            (s.balloon > s.principal && s.payment > -0.009 && s.annualRate > -0.009))
+            return refuse(calc, TEXT_PAYMENT_TOO_LARGE);
+    }
+    if (forPeriods && !loan && s.annualRate > 0.009 && s.payment > 0.009 && s.balloon < s.principal)
+        return refuseWithHelp(calc, TEXT_CANNOT_COMPLETE_CALCULATION, TEXT_FUTURE_VALUE_TOO_LARGE, 0);
+    return 1;
+}
+
+int scheduleCloses(Calculation& calc)
+{
+    CalcState& s = calc.state;
+    if (!entriesReachable(calc) || s.count < 1) {
+        s.calcStatus |= STATUS_NOT_REACHABLE;
+        return 1;
+    }
+    const ScheduleEntry& last = calc.store.entries[static_cast<size_t>(s.count - 1)];
+    const double off = s.kind == KIND_SAVINGS_INVESTMENT ? std::fabs(last.balance - last.balloon)
+                                                         : std::fabs(last.balance);
+    return off >= 0.01 ? 1 : 0;
+}
+
+int16_t solveFor(Calculation& calc, int variableId)
+{
+    CalcState& s = calc.state;
+    s.cancelRequested = 0;
+    DayNumber unused = 0;
+    CalculationDates(calc, unused, DATES_INITIALIZE);
+    if (!validateInputs(calc, variableId)) {
+        reportCalcStatus(calc);
+        return 1;
+    }
+    if (!s.computing)
+        engineui::beginComputing(calc);
+
+    const bool produced = variableId == VAR_PERIODS ? solvePeriodsAndShow(calc)
+                                                    : solveOtherAndShow(calc, variableId);
+    reportCalcStatus(calc);
+    const auto result = static_cast<int16_t>(produced ? engineui::sendCalcState(calc, CALCSTATE_QUERY) : 1);
+    if (engineui::calculatorExists(calc))
+        applySubtotals(calc);
+    return result;
+}

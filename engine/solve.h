@@ -1,0 +1,44 @@
+// The engine's single entry point. solveFor takes the variable the user asked for (the id of its
+// calculator button), checks the inputs, opens the COMPUTING dialog, builds the schedule, runs
+// the solver, hands the result to the calculator, reports whatever failed through the status
+// report, and finally puts the subtotal rows the settings ask for into the new schedule.
+//
+// The checks run in a fixed order and the first that fails refuses the solve with one message:
+// first the record itself (options within their tables, real dates of the years 1600 to 9999,
+// finite variables; a damaged file can bring anything), then the ranges of the four given
+// variables, the subtotal frequency against the payment frequency, and the combinations that
+// cannot give a rate or a number of periods. A refused solve changes nothing and leaves the
+// status word clear.
+//
+// A number of periods within 0.005 of a whole number whose schedule closes within 0.01 of its
+// balloon is shown as that whole number; any other result is fractional, which the main window
+// marks as needing another calculation.
+#pragma once
+
+#include <cstdint>
+
+struct Calculation;
+
+// 1 when no result was produced; otherwise the calculation state after the solve (0 valid,
+// 2 fractional).
+int16_t solveFor(Calculation& calc, int variableId);
+// 1 when the solve may go on; otherwise shows its message, marks the status reported, 0.
+int validateInputs(Calculation& calc, int variableId);
+// Refuses subtotals more frequent than the payments: message 831, the subtotals removed and
+// their frequency set to None.
+int checkSubtotalFrequency(Calculation& calc);
+// 0 when the finished schedule ends within 0.01 of its balloon, 1 when it does not.
+int scheduleCloses(Calculation& calc);
+// Whether every option, date and variable of the record lies within its table or range.
+bool calculationIsSound(const Calculation& calc, int variableId);
+
+// Calculator fields and the display kinds of their results.
+constexpr int FIELD_PERIODS = 104;
+constexpr int FIELD_RATE = 105;
+constexpr int FIELD_PRINCIPAL = 108;
+constexpr int FIELD_PAYMENT = 109;
+constexpr int FIELD_BALLOON = 110;
+constexpr unsigned SHOW_WHOLE = 0x0010;
+constexpr unsigned SHOW_FRACTIONAL = 0x0200;
+constexpr unsigned SHOW_MONEY = 0x0400;
+constexpr unsigned SHOW_RATE = 0x0800;

@@ -1,0 +1,459 @@
+#include "engine/solvers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "engine/builder.h"
+#include "engine/calculation.h"
+#include "engine/computation.h"
+#include "engine/datesiterator.h"
+#include "engine/hookcalls.h"
+
+namespace {
+
+constexpr int TEXT_CANNOT_COMPLETE = 840;
+constexpr int TEXT_TOO_MANY_ELEMENTS = 871;
+constexpr int TEXT_TOO_MANY_ELEMENTS_CAUSES = 872;
+constexpr int REQUEST_PERIODS_NOT_REACHABLE = 11;
+constexpr double ONE_THIRD = 0.3333333333333333;
+constexpr double PERIODS_BLOCK = 65000.0;
+
+bool isSavings(const Calculation& calc)
+{
+    return calc.state.kind == KIND_SAVINGS_INVESTMENT;
+}
+
+// Entries per payment event of the schedule just built, at least 1.
+double entriesPerEvent(const Calculation& calc)
+{
+    if (calc.store.paymentEventCount <= 0)
+        return 1.0;
+    return std::max(1.0, static_cast<double>(calc.state.count) / calc.store.paymentEventCount);
+}
+
+// Keeps a trial number of periods small enough for its schedule to fit the block.
+void capPeriods(Calculation& calc, double& step, double perEvent)
+{
+    double& periods = calc.state.periods;
+    const double cap = 56.0 * perEvent;
+    if (periods * cap > PERIODS_BLOCK) {
+        const double newPeriods = std::floor(PERIODS_BLOCK / cap - 1.0);
+        step = newPeriods - (periods - step);
+        periods = newPeriods;
+    }
+}
+
+void giveUp(Calculation& calc)
+{
+    calc.state.calcStatus |= STATUS_ITERATION_LIMIT;
+    engineui::showMessage(calc, TEXT_CANNOT_COMPLETE, MB_ICONEXCLAMATION);
+    calc.state.calcStatus |= STATUS_REPORTED;
+}
+
+bool stopRequested(const Calculation& calc)
+{
+    return calc.state.quitRequested || calc.state.cancelRequested;
+}
+
+// The end of a search: the last entry settles the balloon; valid when nothing failed.
+int finish(Calculation& calc, double& field, int variableId)
+{
+    CalcState& s = calc.state;
+    if (!entriesReachable(calc) || s.count < 1) {
+        s.calcStatus |= STATUS_NOT_REACHABLE;
+        engineui::sendCalcState(calc, CALCSTATE_REQUIRED);
+    } else {
+        ScheduleEntry& last = calc.store.entries[static_cast<size_t>(s.count - 1)];
+        if (variableId == VAR_BALLOON)
+            last.balloon = s.balloon;
+        if (!isSavings(calc))
+            last.balance = last.balance - s.balloon;
+    }
+    int result = 0;
+    if (s.calcStatus == 0) {
+        engineui::sendCalcState(calc, CALCSTATE_VALID);
+        result = 1;
+    }
+    engineui::adviseScheduleChanged(calc);
+    if (s.cancelRequested) {
+        field = 0;
+        result = 0;
+    }
+    return result;
+}
+
+// The move away from the start value, made once per search.
+int firstMove(Calculation& calc, double& step, int variableId)
+{
+    CalcState& s = calc.state;
+    SolverState& st = calc.solver;
+    const bool savings = isSavings(calc);
+    const double r = st.residual;
+    switch (variableId) {
+    case VAR_PERIODS: {
+        st.lastResidual = r;
+        const double factor = savings ? (r >= 0 ? -1.1 : 2.0) : (r >= 0 ? 2.0 : -0.9);
+        step = factor * step;
+        s.periods = s.periods + step;
+        capPeriods(calc, step, entriesPerEvent(calc));
+        if (!buildSchedule(calc, VAR_PERIODS)) {
+            // Ends the search at its next check; the build has reported why.
+            s.cancelRequested = 1;
+            return 0;
+        }
+        return 1;
+    }
+    case VAR_PAYMENT:
+        return scalePayments(calc, 1.0);
+    case VAR_RATE: {
+        st.lastResidual = r;
+        const double factor = savings ? (r < 0 ? 2.0 : -1.1) : (r < 0 ? 1.5 : -0.9);
+        step = factor * step;
+        s.annualRate = s.annualRate + step;
+        return applyValue(calc, s.annualRate, VAR_RATE);
+    }
+    case VAR_PRINCIPAL:
+        s.principal = 2 * s.principal;
+        return applyValue(calc, s.principal, VAR_PRINCIPAL);
+    default:
+        return 1;
+    }
+}
+
+}  // namespace
+
+void initializeSolverStep(Calculation& calc)
+{
+    SolverState& st = calc.solver;
+    st.firstStep = 1;
+    st.prevResidual1 = 1.0;
+    st.prevResidual2 = 2.0;
+    st.stepCount = 0;
+}
+
+int solverStep(Calculation& calc, double& mult, double& step, int variableId)
+{
+    SolverState& st = calc.solver;
+    if (!computeSchedule(calc, st.residual))
+        return 1;
+    if (st.firstStep) {
+        st.firstResidual = st.residual;
+        if (std::fabs(st.residual) < 0.009)
+            return 1;
+        if (variableId == VAR_BALLOON) {
+            // The balloon is the residual of a schedule without one.
+            calc.state.balloon = st.residual;
+            return 1;
+        }
+        if (!firstMove(calc, step, variableId))
+            return variableId == VAR_PERIODS ? 0 : 1;
+        if (!computeSchedule(calc, st.residual))
+            return 1;
+        st.firstStep = 0;
+        if (variableId == VAR_PAYMENT || variableId == VAR_PRINCIPAL) {
+            const double delta = st.firstResidual - st.residual;
+            if (std::fabs(delta) < 0.009)
+                return 1;
+            mult = st.residual / delta;
+        }
+    }
+
+    const double r = st.residual;
+    if (std::fabs(r) < 0.001)
+        return 1;
+    if (std::fabs(st.prevResidual2 - st.prevResidual1) < 0.00009 &&
+        std::fabs(st.prevResidual2 - r) < 0.00009)
+        return 1;
+    st.prevResidual2 = st.prevResidual1;
+    st.prevResidual1 = r;
+
+    const double last = st.lastResidual;
+    if (variableId == VAR_PERIODS || variableId == VAR_RATE) {
+        if ((r < 0 && last < 0) || (r > 0 && last > 0))
+            mult = r / last * (std::fabs(last) > std::fabs(r) ? 2.0 : -1.0);
+        else
+            mult = -std::fabs(r) / (std::fabs(last) + std::fabs(r));
+    } else if (variableId == VAR_PAYMENT || variableId == VAR_PRINCIPAL) {
+        ++st.stepCount;
+        if (st.stepCount >= 2) {
+            const double d = last - r;
+            mult = mult * (std::fabs(d) > 0.009 ? r / d : 0.0);
+        }
+    }
+    st.lastResidual = r;
+    return 0;
+}
+
+int iterate(Calculation& calc, double& field, int variableId, double step0)
+{
+    CalcState& s = calc.state;
+    double mult = 0;
+    double step = step0;
+    initializeSolverStep(calc);
+    int i = 0;
+    for (;;) {
+        int applied = 1;
+        switch (variableId) {
+        case VAR_PAYMENT:
+            applied = scalePayments(calc, mult);
+            ++i;
+            break;
+        case VAR_RATE:
+            if (i > 0) {
+                step = mult * step;
+                s.annualRate = s.annualRate + step;
+            }
+            ++i;
+            applied = applyValue(calc, s.annualRate, VAR_RATE);
+            break;
+        case VAR_PRINCIPAL:
+            s.principal = s.principal + mult * step0;
+            applied = applyValue(calc, s.principal, VAR_PRINCIPAL);
+            ++i;
+            break;
+        default:
+            break;
+        }
+        if (!applied || stopRequested(calc)) {
+            engineui::sendCalcState(calc, CALCSTATE_REQUIRED);
+            return 0;
+        }
+        if (i > SOLVER_PASS_LIMIT) {
+            giveUp(calc);
+            return 0;
+        }
+        if (solverStep(calc, mult, step, variableId) != 0)
+            break;
+    }
+    return finish(calc, field, variableId);
+}
+
+int solveOther(Calculation& calc, int variableId)
+{
+    CalcState& s = calc.state;
+    const double P = s.principal;
+    const double B = s.balloon;
+    const double M = s.payment;
+    const double N = s.periods;
+    const double r = s.annualRate;
+    const double ppy = paymentsPerYear(s.paymentFrequency);
+    const bool savings = isSavings(calc);
+
+    switch (variableId) {
+    case VAR_PAYMENT: {
+        double estimate;
+        if (!savings)
+            estimate = std::fabs(P - B) < 0.009 ? 0.01 * r / ppy * P : (P - B) / N;
+        else
+            estimate = std::fabs(P - B) < 0.009 ? -(0.01 * r / ppy * P) : (B - P) / N * 100;
+        s.payment = estimate;
+        if (!sizePaymentEvents(calc, VAR_PAYMENT)) {
+            if (s.calcStatus & STATUS_TOO_MANY_ELEMENTS) {
+                engineui::showMessageWithHelp(calc, TEXT_TOO_MANY_ELEMENTS,
+                                              TEXT_TOO_MANY_ELEMENTS_CAUSES, HELP_TOO_MANY_ELEMENTS);
+                s.calcStatus |= STATUS_REPORTED;
+            }
+            engineui::sendCalcState(calc, CALCSTATE_REQUIRED);
+            return 0;
+        }
+        if (!fillPaymentEvents(calc) || !savePaymentEvents(calc)) {
+            engineui::sendCalcState(calc, CALCSTATE_REQUIRED);
+            return 0;
+        }
+        return iterate(calc, s.payment, VAR_PAYMENT, 0);
+    }
+    case VAR_RATE: {
+        double estimate;
+        if (!savings) {
+            if (std::fabs(B + P) > 0.009)
+                estimate = 2 * ppy / (B + P) * (M - (P - B) / N) * 76.92307692307692;
+            else
+                estimate = (M * N + B - P) / P;
+        } else if (std::fabs(B - P) > 0.009) {
+            const double D = B - P;
+            estimate = (ppy * M + D / (N / ppy)) * 2 / D * 100;
+        } else {
+            const double V = M * N + P;
+            estimate = std::fabs(V) > 0.009 ? (B - V) / V * 100 : 1.0;
+        }
+        s.annualRate = estimate;
+        return iterate(calc, s.annualRate, VAR_RATE, 0.25 * estimate);
+    }
+    case VAR_PRINCIPAL: {
+        const double estimate = savings ? (B - M * N) * 0.5 : (M * N + B) * 0.5;
+        s.principal = estimate;
+        return iterate(calc, s.principal, VAR_PRINCIPAL, estimate);
+    }
+    case VAR_BALLOON:
+        s.balloon = 0;
+        return iterate(calc, s.balloon, VAR_BALLOON, 0);
+    default:
+        return 0;
+    }
+}
+
+int solvePeriods(Calculation& calc)
+{
+    CalcState& s = calc.state;
+    const double P = s.principal;
+    const double B = s.balloon;
+    const double M = s.payment;
+    const double r = s.annualRate;
+    const double ppy = paymentsPerYear(s.paymentFrequency);
+
+    double estimate;
+    if (!isSavings(calc)) {
+        const double d = ppy * M - (P - B) * 0.5 * 0.01 * r;
+        if (std::fabs(d) > 0.009) {
+            estimate = ppy * (P - B) / d;
+        } else {
+            const double g = 0.01 * r * B / ppy;
+            if (std::fabs(g) > 0.009 && std::fabs(B - P) > 0.009) {
+                estimate = (B - P) / g;
+            } else {
+                s.calcStatus |= STATUS_NO_ESTIMATE;
+                engineui::sendCalcState(calc, CALCSTATE_REQUIRED);
+                return 0;
+            }
+        }
+    } else {
+        const double d = (B - P) * 0.5 * 0.01 * r + ppy * M;
+        if (std::fabs(d) < 0.009) {
+            engineui::requestMainWindow(calc, REQUEST_PERIODS_NOT_REACHABLE);
+            s.calcStatus |= STATUS_REPORTED;
+            engineui::sendCalcState(calc, CALCSTATE_REQUIRED);
+            return 0;
+        }
+        estimate = ppy * (B - P) / d;
+    }
+    if (estimate <= 850)
+        s.periods = estimate;
+    if (s.periods > 850 || s.periods < 2)
+        s.periods = 600;
+
+    double step = s.periods * ONE_THIRD;
+    double mult = 0;
+    double perEvent = 1.0;
+    initializeSolverStep(calc);
+    int i = 0;
+    for (;;) {
+        if (i == 1)
+            perEvent = entriesPerEvent(calc);
+        if (i > 0)
+            step = mult * step;
+        s.periods = s.periods + step;
+        if (s.periods < 0.009) {
+            // Reflected into the positive range.
+            step = step - 2 * s.periods;
+            s.periods = -s.periods;
+        }
+        capPeriods(calc, step, perEvent);
+        ++i;
+        if (!buildSchedule(calc, VAR_PERIODS))
+            return 0;
+        if (stopRequested(calc)) {
+            engineui::sendCalcState(calc, CALCSTATE_REQUIRED);
+            return 0;
+        }
+        if (i > SOLVER_PASS_LIMIT) {
+            giveUp(calc);
+            return 0;
+        }
+        if (solverStep(calc, mult, step, VAR_PERIODS) != 0)
+            break;
+    }
+    return finish(calc, s.periods, VAR_PERIODS);
+}
+
+int scalePayments(Calculation& calc, double x)
+{
+    if (!engineui::pump(calc))
+        return 0;
+    ScheduleStore& store = calc.store;
+    const auto n = static_cast<size_t>(std::max<int16_t>(store.paymentEventCount, 0));
+    if (store.paymentEvents.size() < n || store.savedPaymentEvents.size() < n) {
+        calc.state.calcStatus |= STATUS_NOT_REACHABLE;
+        return 0;
+    }
+    DayNumber p = 0;
+    CalculationDates(calc, p, DATES_RESET_DATE | DATES_PAYMENT);
+    for (size_t i = 0; i < n; ++i) {
+        PaymentEvent& ev = store.paymentEvents[i];
+        if (ev.kind != ENTRY_PAYMENT)
+            continue;
+        ev.amount = ev.amount + store.savedPaymentEvents[i].amount * x;
+        ev.date = p;
+        store.lastPaymentDate = p;
+        CalculationDates(calc, p, DATES_GET_NEXT | DATES_PAYMENT);
+    }
+    double payment = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const PaymentEvent& ev = store.paymentEvents[i];
+        if (ev.kind == ENTRY_PAYMENT && std::fabs(ev.amount) > 0.009) {
+            payment = ev.amount;
+            break;
+        }
+    }
+    calc.state.payment = payment;
+    return mergeEntries(calc);
+}
+
+int applyValue(Calculation& calc, double value, int variableId)
+{
+    if (!entriesReachable(calc) || calc.state.count < 1) {
+        calc.state.calcStatus |= STATUS_NOT_REACHABLE;
+        return 0;
+    }
+    auto& entries = calc.store.entries;
+    const int count = calc.state.count;
+    if (variableId == VAR_RATE) {
+        DayNumber interestStart = 0;
+        CalculationDates(calc, interestStart, DATES_GET_FIRST | DATES_COMPOUND);
+        const double rate = 0.01 * value;
+        for (int i = 0; i < count; ++i)
+            if (entries[static_cast<size_t>(i)].date > interestStart)
+                entries[static_cast<size_t>(i)].rate = rate;
+    } else if (variableId == VAR_PRINCIPAL) {
+        DayNumber start = 0;
+        CalculationDates(calc, start, DATES_GET_FIRST | DATES_START);
+        int target = count - 1;
+        for (int i = 0; i < count - 1; ++i) {
+            if (entries[static_cast<size_t>(i)].date >= start) {
+                target = i;
+                break;
+            }
+        }
+        entries[static_cast<size_t>(target)].principalAdded = value;
+    }
+    return 1;
+}
+
+int savePaymentEvents(Calculation& calc)
+{
+    ScheduleStore& store = calc.store;
+    store.savedPaymentEvents = {};
+    if (!engineui::pump(calc))
+        return 0;
+    const int32_t n = std::max<int16_t>(store.paymentEventCount, 0);
+    if (n * static_cast<int32_t>(sizeof(PaymentEvent)) > COMPOUND_BLOCK_LIMIT) {
+        calc.state.calcStatus |= STATUS_TOO_MANY_ELEMENTS;
+        return 0;
+    }
+    if (store.paymentEvents.size() < static_cast<size_t>(n)) {
+        calc.state.calcStatus |= STATUS_NOT_REACHABLE;
+        return 0;
+    }
+    try {
+        store.savedPaymentEvents.assign(store.paymentEvents.begin(), store.paymentEvents.begin() + n);
+    } catch (const std::bad_alloc&) {
+        calc.state.calcStatus |= STATUS_NO_MEMORY;
+        return 0;
+    }
+    return 1;
+}
+
+void freeSavedPaymentEvents(Calculation& calc)
+{
+    calc.store.savedPaymentEvents = {};
+}

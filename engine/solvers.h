@@ -1,0 +1,45 @@
+// The solvers find the value of the one variable the user asks for from the other four. The
+// schedule is right when the computation's residual (final balance minus the balloon or future
+// value) is zero; no closed formula gives a result, every trial computes the whole schedule with
+// its dates, day counts and compounding points. Closed formulas only give the first estimate.
+//
+// Three shapes of search share one step-and-convergence routine, solverStep:
+// - the balloon or future value: one computation with a zero balloon gives it directly;
+// - the payment and the principal, on which the residual depends linearly: the estimate, twice
+//   the estimate, then secant steps (normally converged after the first);
+// - the rate and the number of periods: a step that grows while the residual keeps its sign and
+//   steps back by interpolation when the sign flips.
+//
+// A search stops when the residual is below 0.001, when three residuals in a row agree within
+// 0.00009, when the payment or principal has no effect on the residual, or when a computation
+// fails. After 100 trials it gives up with message 840. The number of periods is searched as a
+// real number: the builder adds a last payment of the fractional part, so the residual changes
+// continuously between whole numbers; trials are capped so the schedule stays within its block.
+//
+// A successful search tells the main window the calculation is valid; for a loan the last
+// balance then has the balloon taken off, so a schedule that pays off ends at 0.
+#pragma once
+
+struct Calculation;
+
+// For VAR_PAYMENT, VAR_RATE, VAR_PRINCIPAL, VAR_BALLOON on a schedule already built: 1 when
+// solved (the field holds the result), 0 otherwise.
+int solveOther(Calculation& calc, int variableId);
+// The number of periods; builds its own schedules.
+int solvePeriods(Calculation& calc);
+
+// The driver loop for the four other variables.
+int iterate(Calculation& calc, double& field, int variableId, double step0);
+void initializeSolverStep(Calculation& calc);
+// 0: go on; 1: stop (converged, no progress possible, or the computation failed).
+int solverStep(Calculation& calc, double& mult, double& step, int variableId);
+
+// Payment amounts become their current amounts plus the saved amounts × x; then re-merged.
+int scalePayments(Calculation& calc, double x);
+// Writes a new rate or principal into the entries without rebuilding.
+int applyValue(Calculation& calc, double value, int variableId);
+int savePaymentEvents(Calculation& calc);
+void freeSavedPaymentEvents(Calculation& calc);
+
+// At most this many trials per search.
+constexpr int SOLVER_PASS_LIMIT = 100;
