@@ -1,0 +1,15 @@
+// Numbers as the schedule shows and prints them. Every exponent form of this system writes a
+// sign and at least three exponent digits (1.235e+007, not 1.235e+07), and a field width counts
+// those digits; fixed forms are printf's own.
+#pragma once
+
+#include <cstddef>
+
+// printf's "%<width>.<precision>e" with at least three exponent digits. Writes at most size − 1
+// characters and a terminator into out; returns the number written.
+size_t formatExponent(char* out, size_t size, double value, int width, int precision);
+
+// An amount whose magnitude is below 0.009 shows as 0, a rate in percent below 0.0009 as 0, so
+// that no "-0.00" appears.
+double snapAmount(double value);
+double snapRatePercent(double value);
