@@ -18,6 +18,8 @@ constexpr int TEXT_TOO_MANY_ELEMENTS_CAUSES = 872;
 constexpr int REQUEST_PERIODS_NOT_REACHABLE = 11;
 constexpr double ONE_THIRD = 0.3333333333333333;
 constexpr double PERIODS_BLOCK = 65000.0;
+// A schedule closes when it ends within a cent of its balloon.
+constexpr double SOLVED_TOLERANCE = 0.01;
 
 bool isSavings(const Calculation& calc)
 {
@@ -70,6 +72,12 @@ int finish(Calculation& calc, double& field, int variableId)
         if (!isSavings(calc))
             last.balance = last.balance - s.balloon;
     }
+    // A search that stopped without progress (the residuals stalled, or the variable had no
+    // effect) found no value when its schedule still misses the balloon by a cent or more; the
+    // number of periods is judged by the dispatch, which shows such a result as fractional.
+    if (s.calcStatus == 0 && variableId != VAR_PERIODS && variableId != VAR_BALLOON &&
+        std::fabs(calc.solver.residual) >= SOLVED_TOLERANCE)
+        giveUp(calc);
     int result = 0;
     if (s.calcStatus == 0) {
         engineui::sendCalcState(calc, CALCSTATE_VALID);

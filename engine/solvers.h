@@ -16,6 +16,11 @@
 // real number: the builder adds a last payment of the fractional part, so the residual changes
 // continuously between whole numbers; trials are capped so the schedule stays within its block.
 //
+// A search for the payment, rate or principal that stops without progress while its schedule
+// still misses the balloon by a cent or more has found nothing: it ends with message 840 like a
+// search that ran out of trials (under 30-day months, weekly periods accrue no interest, so no
+// rate can change such a schedule).
+//
 // A successful search tells the main window the calculation is valid; for a loan the last
 // balance then has the balloon taken off, so a schedule that pays off ends at 0.
 #pragma once

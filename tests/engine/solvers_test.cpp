@@ -1,0 +1,272 @@
+// The searches, driven through the solve dispatch as the calculator drives them.
+#include "engine/solvers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/calculation.h"
+#include "engine/headlesshooks.h"
+#include "engine/solve.h"
+#include "enginetestsupport.h"
+
+namespace {
+
+// 1000 at 12 %, monthly payments in arrears, monthly compounding, 30-day months.
+LoanSpec twelveMonths()
+{
+    LoanSpec spec;
+    spec.dayCountMode = DAYS_30_360;
+    spec.periods = 12;
+    spec.annualRate = 12;
+    spec.principal = 1000;
+    return spec;
+}
+
+struct Solve {
+    Calculation calc;
+    HeadlessHooks hooks{calc};
+    int16_t result = 0;
+
+    Solve(const LoanSpec& spec, int variableId)
+    {
+        applySpec(calc, spec);
+        result = solveFor(calc, variableId);
+    }
+    bool succeeded() const
+    {
+        return !hooks.solveResults.empty() && hooks.solveResults.back().success == 1 &&
+               hooks.calculationState() == CALCSTATE_VALID && hooks.messages.empty();
+    }
+    double closingGap() const
+    {
+        const ScheduleEntry& last = lastEntry(calc);
+        return calc.state.kind == KIND_LOAN_ANNUITY ? last.balance : last.balance - last.balloon;
+    }
+};
+
+}  // namespace
+
+TEST(Solvers, PaymentOfATwelveMonthLoan)
+{
+    Solve s(twelveMonths(), VAR_PAYMENT);
+    ASSERT_TRUE(s.succeeded());
+    EXPECT_EQ(s.result, 0);
+    EXPECT_NEAR(s.calc.state.payment, 88.85, 0.005) << "88.85 to the cent";
+    EXPECT_LT(std::fabs(lastEntry(s.calc).balance), 0.001);
+    EXPECT_EQ(s.calc.solver.stepCount, 1) << "converged on the second pass, after one secant step";
+    EXPECT_EQ(s.hooks.solveResults.back().fieldId, FIELD_PAYMENT);
+    EXPECT_EQ(s.hooks.solveResults.back().kindFlags, SHOW_MONEY);
+    EXPECT_TRUE(s.calc.store.savedPaymentEvents.empty()) << "the saved copy goes after the solve";
+}
+
+TEST(Solvers, BalloonOfALoanThatAmortizes)
+{
+    Solve pay(twelveMonths(), VAR_PAYMENT);
+    ASSERT_TRUE(pay.succeeded());
+
+    LoanSpec spec = twelveMonths();
+    spec.payment = pay.calc.state.payment;
+    spec.balloon = 123;  // ignored: the balloon is what is solved
+    Solve s(spec, VAR_BALLOON);
+    ASSERT_TRUE(s.succeeded());
+    EXPECT_EQ(s.calc.state.balloon, 0) << "the first residual is already below 0.009";
+    EXPECT_EQ(lastEntry(s.calc).balloon, 0);
+
+    spec.payment = 80;
+    Solve b(spec, VAR_BALLOON);
+    ASSERT_TRUE(b.succeeded());
+    EXPECT_GT(b.calc.state.balloon, 90);
+    EXPECT_EQ(lastEntry(b.calc).balloon, b.calc.state.balloon);
+    EXPECT_NEAR(lastEntry(b.calc).balance, 0, 1e-9) << "a loan's schedule ends at 0 once the balloon is paid";
+}
+
+TEST(Solvers, RateOfALoanWithoutInterestIsZeroAtOnce)
+{
+    LoanSpec spec = twelveMonths();
+    spec.payment = 1000.0 / 12;
+    spec.annualRate = 9;
+    Solve s(spec, VAR_RATE);
+    ASSERT_TRUE(s.succeeded());
+    EXPECT_EQ(s.calc.state.annualRate, 0);
+    EXPECT_EQ(s.hooks.solveResults.back().kindFlags, SHOW_RATE);
+}
+
+TEST(Solvers, NumberOfPaymentsWholeOrFractional)
+{
+    struct Row {
+        double payment;
+        int16_t result;
+        unsigned kind;
+        double periods;
+        double tolerance;
+    } rows[] = {
+        {88.849, CALCSTATE_VALID, SHOW_WHOLE, 12, 0},
+        // The search ends within 0.005 of 12, but twelve payments overpay by about 0.015.
+        {88.85, CALCSTATE_FRACTIONAL, SHOW_FRACTIONAL, 12, 0.005},
+        {100, CALCSTATE_FRACTIONAL, SHOW_FRACTIONAL, 10.59, 0.005},
+    };
+    for (const auto& r : rows) {
+        LoanSpec spec = twelveMonths();
+        spec.periods = 0;
+        spec.payment = r.payment;
+        Solve s(spec, VAR_PERIODS);
+        EXPECT_EQ(s.result, r.result) << r.payment;
+        ASSERT_EQ(s.hooks.solveResults.size(), 1u) << r.payment;
+        EXPECT_EQ(s.hooks.solveResults[0].kindFlags, r.kind) << r.payment;
+        EXPECT_EQ(s.hooks.solveResults[0].fieldId, FIELD_PERIODS) << r.payment;
+        EXPECT_NEAR(s.calc.state.periods, r.periods, r.tolerance) << r.payment;
+        EXPECT_EQ(s.hooks.calculationState(), r.result) << r.payment;
+    }
+    LoanSpec spec = twelveMonths();
+    spec.periods = 0;
+    spec.payment = 88.85;
+    Solve s(spec, VAR_PERIODS);
+    EXPECT_NEAR(lastEntry(s.calc).balance, -0.015, 0.002) << "twelve payments of 88.85 overpay";
+}
+
+// 20,000 at 9 % with actual days, monthly compounding, weekly payments in arrears of 166.25 and
+// a balloon of 5,000 from 15 January 1993: just over 104 weeks, the last small payment paying
+// one more week's interest on the balloon.
+TEST(Solvers, WeeklyPaymentsWithABalloonEndJustAboveAWholeNumber)
+{
+    LoanSpec spec;
+    spec.paymentFrequency = FREQ_WEEKLY;
+    spec.periods = 0;
+    spec.annualRate = 9;
+    spec.principal = 20000;
+    spec.payment = 166.25;
+    spec.balloon = 5000;
+    Solve s(spec, VAR_PERIODS);
+    EXPECT_EQ(s.result, CALCSTATE_FRACTIONAL);
+    EXPECT_NEAR(s.calc.state.periods, 104.05, 0.005);
+    EXPECT_NEAR(lastEntry(s.calc).payment, 8.85, 0.005);
+    EXPECT_EQ(lastEntry(s.calc).paymentNumber, 105);
+}
+
+TEST(Solvers, NoEstimateForTheNumberOfPeriods)
+{
+    // A loan whose payments exactly meet the interest estimate and has no balloon: no start.
+    LoanSpec spec = twelveMonths();
+    spec.annualRate = -12;
+    spec.payment = -5;
+    Solve loan(spec, VAR_PERIODS);
+    EXPECT_EQ(loan.result, 1);
+    ASSERT_EQ(loan.hooks.messages.size(), 1u);
+    EXPECT_EQ(loan.hooks.messages[0].stringId, 333);
+    EXPECT_EQ(loan.calc.state.calcStatus, 0);
+
+    // Savings with no deposit and no interest never reach a larger future value.
+    spec = twelveMonths();
+    spec.kind = KIND_SAVINGS_INVESTMENT;
+    spec.annualRate = 0;
+    spec.payment = 0;
+    spec.balloon = 2000;
+    Solve savings(spec, VAR_PERIODS);
+    EXPECT_EQ(savings.result, 1);
+    ASSERT_EQ(savings.hooks.messages.size(), 1u);
+    EXPECT_EQ(savings.hooks.messages[0].stringId, 323);
+    EXPECT_EQ(savings.hooks.calculationState(), CALCSTATE_REQUIRED);
+}
+
+TEST(Solvers, CancelStopsARateSearch)
+{
+    LoanSpec spec;
+    spec.periods = 360;
+    spec.principal = 200000;
+    spec.payment = 1400;
+    spec.compoundFrequency = COMPOUND_DAILY;
+    Calculation calc;
+    HeadlessHooks hooks(calc);
+    applySpec(calc, spec);
+    hooks.onPump = [](HeadlessHooks& h) {
+        if (h.pumpCount == 300)
+            h.pressCancel();
+    };
+    solveFor(calc, VAR_RATE);
+    EXPECT_EQ(hooks.pumpCount, 300) << "the search stops at the next pump";
+    EXPECT_EQ(hooks.calculationState(), CALCSTATE_REQUIRED);
+    ASSERT_EQ(hooks.solveResults.size(), 1u);
+    EXPECT_EQ(hooks.solveResults[0].success, 0) << "the field shows Cancelled";
+    EXPECT_EQ(calc.state.annualRate, 0);
+    EXPECT_TRUE(hooks.messages.empty());
+    EXPECT_EQ(calc.state.calcStatus, 0);
+}
+
+// A rate that cannot change the schedule is no result: under 30-day months a week counts no
+// days, so weekly periods accrue no interest at any rate. The search stalls; it must not report
+// the stalled rate as a valid calculation.
+TEST(Solvers, AStalledSearchThatMissesTheBalloonFails)
+{
+    LoanSpec spec;
+    spec.paymentFrequency = FREQ_WEEKLY;
+    spec.compoundFrequency = COMPOUND_WEEKLY;
+    spec.dayCountMode = DAYS_30_360;
+    spec.periods = 63;
+    spec.principal = 71739.16;
+    spec.payment = 612.95;
+    Solve s(spec, VAR_RATE);
+    EXPECT_EQ(s.hooks.calculationState(), CALCSTATE_REQUIRED);
+    ASSERT_EQ(s.hooks.messages.size(), 1u);
+    EXPECT_EQ(s.hooks.messages[0].stringId, 840);
+    ASSERT_EQ(s.hooks.solveResults.size(), 1u);
+    EXPECT_EQ(s.hooks.solveResults[0].success, 0);
+    EXPECT_EQ(s.calc.state.calcStatus, 0);
+}
+
+// A solved variable put back reproduces the others: solving the payment, then each other
+// variable from it, gives back the values the payment was solved from.
+TEST(Solvers, SolvedValuesReproduceEachOther)
+{
+    std::vector<LoanSpec> specs;
+    for (int16_t kind : {KIND_LOAN_ANNUITY, KIND_SAVINGS_INVESTMENT})
+        for (int16_t freq : {FREQ_WEEKLY, FREQ_SEMIMONTHLY, FREQ_MONTHLY, FREQ_QUARTERLY})
+            for (int16_t compound : {COMPOUND_DAILY, COMPOUND_MONTHLY, COMPOUND_ANNUALLY})
+                for (int16_t timing : {TIMING_ADVANCE, TIMING_ARREARS}) {
+                    LoanSpec s;
+                    s.kind = kind;
+                    s.day = 31;
+                    s.paymentFrequency = freq;
+                    s.compoundFrequency = compound;
+                    s.paymentTiming = timing;
+                    s.periods = 48;
+                    s.annualRate = 8.25;
+                    s.principal = kind == KIND_LOAN_ANNUITY ? 25000 : 1000;
+                    s.balloon = kind == KIND_LOAN_ANNUITY ? 5000 : 30000;
+                    specs.push_back(s);
+                }
+    for (const LoanSpec& base : specs) {
+        Solve pay(base, VAR_PAYMENT);
+        ASSERT_TRUE(pay.succeeded()) << describe(base);
+        EXPECT_LT(std::fabs(pay.closingGap()), 0.01) << describe(base);
+        LoanSpec solved = base;
+        solved.payment = pay.calc.state.payment;
+
+        struct Back { int variableId; double CalcState::*field; double tolerance; } backs[] = {
+            {VAR_RATE, &CalcState::annualRate, 0.0005},
+            {VAR_PRINCIPAL, &CalcState::principal, 0.01},
+            {VAR_BALLOON, &CalcState::balloon, 0.01},
+            {VAR_PERIODS, &CalcState::periods, 0.005},
+        };
+        for (const Back& back : backs) {
+            LoanSpec spec = solved;
+            Solve s(spec, back.variableId);
+            if (back.variableId == VAR_PERIODS && s.result == CALCSTATE_FRACTIONAL) {
+                // With a balloon the search may instead end just above the whole number, where
+                // a small last payment pays one more period's interest on the balloon.
+                EXPECT_GT(s.calc.state.periods, base.periods) << describe(spec);
+                EXPECT_LT(s.calc.state.periods, base.periods + 1) << describe(spec);
+                EXPECT_LT(std::fabs(s.closingGap()), 0.01) << describe(spec);
+                continue;
+            }
+            ASSERT_TRUE(s.succeeded()) << describe(spec) << ", variable " << back.variableId;
+            const double expected = back.variableId == VAR_RATE        ? base.annualRate
+                                    : back.variableId == VAR_PRINCIPAL ? base.principal
+                                    : back.variableId == VAR_BALLOON   ? base.balloon
+                                                                       : base.periods;
+            EXPECT_NEAR(s.calc.state.*back.field, expected, back.tolerance)
+                << describe(spec) << ", variable " << back.variableId;
+            EXPECT_LT(std::fabs(s.closingGap()), 0.01) << describe(spec) << ", variable " << back.variableId;
+        }
+    }
+}
