@@ -13,6 +13,8 @@ struct StringRow {
 };
 
 constexpr StringRow STRING_TABLE[] = {
+    {1, "Norvale Sumwise error registering window class"},
+    {2, "Norvale Sumwise window creation failed!"},
     {200, "Daily"},
     {201, "Weekly"},
     {202, "Biweekly"},

@@ -10,7 +10,10 @@
 
 #include "engine/calcstatemachine.h"
 #include "engine/calculation.h"
+#include "engine/hooks.h"
 #include "platform/types.h"
+#include "shell/aboutdialogs.h"
+#include "shell/computing.h"
 #include "shell/statusbar.h"
 
 #include <string>
@@ -62,12 +65,17 @@ struct ShellState {
     int helpMode = 0;             // Shift+F1: the next command or click shows help
     int editWithFocus = 0;        // the calculator edit being typed in and not yet committed
     int transmitArmed = 0;        // a word processor waits in a TRANSMIT conversation
+    int negativeStyle = 0x28;     // how the calculator fields show negative numbers
 
     std::string currentFilePath;
     std::string currentFileName;
     std::string currentDirectory;
 
     StatusBar statusBar;
+    ComputingState computing;       // COMPDLG's animation, timer and the windows it disabled
+    CreditsState credits;
+    HFONT aboutFont = nullptr;
+    HBITMAP introBitmap = nullptr;
     WindowHooks* hooks = nullptr;   // the engine's hooks, backed by these windows
     HelpViewer* helpViewer = nullptr;
 };

@@ -1,0 +1,57 @@
+// The COMPUTING dialog and the message pump the engine runs under.
+//
+// While a calculation runs, COMPUTING is up with a bouncing ball and a Cancel button, and the
+// main window and the views are disabled, so no other command can start. The engine calls
+// pumpMessages between steps: each call advances the ball one frame and lets every waiting
+// message run, so the program stays alive and Cancel (or closing the main window) can act; the
+// engine stops at its next check once cancelRequested is set. The dialog stays up at least
+// 750 ms (15 ticks of a 50 ms timer), so a quick result does not flash it; Cancel works in
+// that time too. With little free memory the ball stands still (25,000 bytes or less) or is
+// not drawn at all (4,000 or less).
+//
+// centerOverMain and setControlFont are small services the shell's dialogs share.
+#pragma once
+
+#include "platform/types.h"
+
+struct ShellState;
+
+enum class AnimationMode { Full, Still, None };
+
+struct ComputingState {
+    HWND owner = nullptr;   // the window disabled for the computation; 0: the main window and views
+    HBITMAP ballFrames[8] = {};
+    AnimationMode animationMode = AnimationMode::None;
+    int ballFrame = 1;
+    POINT ballOrigin;
+    int minimumTicks = 0;
+    UINT timer = 0;
+    HFONT font = nullptr;
+};
+
+constexpr int COMPUTING_MINIMUM_TICKS = 15;
+constexpr UINT COMPUTING_TIMER_ID = 5;
+constexpr UINT COMPUTING_TICK_MS = 50;
+
+// Requests to COMPDLG: WM_USER with one of these in wParam.
+constexpr WPARAM COMPREQ_BEGIN = 5;
+constexpr WPARAM COMPREQ_END = 6;
+constexpr WPARAM COMPREQ_FRAME = 101;
+
+void beginComputing(ShellState& shell);
+bool pumpMessages(ShellState& shell);
+void endComputing(ShellState& shell);
+
+LRESULT COMPUTEMSGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Centres window over the main window's client area, shifted down by dy pixels.
+void centerOverMain(ShellState& shell, HWND window, int dy);
+// Gives a control of a dialog a variant of the dialog's font; the caller deletes the font.
+HFONT setControlFont(HWND dialog, int controlId, int weight, int italic, int height,
+                     int underline);
+
+// The ball pictures: loads the frames free memory allows (all eight above 25,000 bytes, the
+// first only above 4,000 bytes, none below) and draws one at a place of a window.
+AnimationMode loadBallFrames(HBITMAP (&frames)[8]);
+void freeBallFrames(HBITMAP (&frames)[8]);
+void drawBallFrame(HWND window, HBITMAP frame, POINT at);

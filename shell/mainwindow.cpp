@@ -1,0 +1,306 @@
+#include "shell/mainwindow.h"
+
+#include "engine/schedulestore.h"
+#include "platform/platform.h"
+#include "resources/menus.h"
+#include "resources/stringtable.h"
+#include "shell/calculatorview.h"
+#include "shell/help.h"
+#include "shell/menucommands.h"
+#include "shell/messageboxes.h"
+#include "shell/shellstate.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int CALC_SCHEDULE_BUTTON = 204;
+constexpr int CALC_CLEAR_BUTTON = 115;
+constexpr int CALC_PAYMENT_BUTTON = 101;
+constexpr int CALC_PERIODS_EDIT = 104;
+constexpr int CALC_START_DATE_EDIT = 111;
+constexpr int SCHEDULE_PRINT_BUTTON = 159;
+constexpr int SCHEDULE_LIST = 166;
+constexpr WPARAM CALCREQ_PROGRAM_ENDS = 102;
+
+// Disables a view's button unless the user is on it: taking the focus away from under the
+// keyboard would leave nothing focused.
+void applyToggle(HWND control, Toggle toggle, bool keepWhenFocused)
+{
+    if (!control || toggle == Toggle::Keep)
+        return;
+    if (toggle == Toggle::Enable)
+        EnableWindow(control, TRUE);
+    else if (!keepWhenFocused || GetFocus() != control)
+        EnableWindow(control, FALSE);
+}
+
+void applyCalcStateEffects(ShellState& shell, const CalcStateEffects& fx)
+{
+    if (HWND calculator = shell.calculatorWindow) {
+        applyToggle(GetDlgItem(calculator, CALC_SCHEDULE_BUTTON), fx.scheduleButton, true);
+        if (fx.calculatorInputs != Toggle::Keep)
+            enableCalculatorInputs(shell, fx.calculatorInputs == Toggle::Enable);
+        if (fx.focusClear)
+            PostMessage(calculator, WM_NEXTDLGCTL,
+                        reinterpret_cast<WPARAM>(GetDlgItem(calculator, CALC_CLEAR_BUTTON)), 1);
+    }
+    if (HWND schedule = shell.scheduleWindow)
+        applyToggle(GetDlgItem(schedule, SCHEDULE_PRINT_BUTTON), fx.printButton, true);
+    if (fx.enableClearMenu)
+        EnableMenuItem(GetMenu(shell.mainWindow), IDM_CLEAR_CALCULATOR, MF_BYCOMMAND | MF_ENABLED);
+    if (fx.focusPaymentButton)
+        shell.focusPaymentButton = 1;
+    if (fx.statusTextChanged)
+        shell.statusBar.setText(CalcStateMachine::statusText(fx.statusTextId));
+    if (fx.invalidate)
+        InvalidateRect(shell.mainWindow, nullptr, FALSE);
+    if (fx.updateNow)
+        UpdateWindow(shell.mainWindow);
+}
+
+LRESULT onCalcState(ShellState& shell, WPARAM code, LPARAM lParam)
+{
+    CalcStateEffects effects;
+    const long result = shell.calcStates.handle(int(code), long(lParam), effects);
+    applyCalcStateEffects(shell, effects);
+    return result;
+}
+
+LRESULT onRequest(ShellState& shell, WPARAM code)
+{
+    switch (code) {
+    case MAINREQ_DATE_REJECTED:
+        if (shell.subtotalDialog)
+            PostMessage(shell.subtotalDialog, WM_USER, MAINREQ_DATE_REJECTED, 0);
+        else if (shell.calculatorWindow)
+            PostMessage(shell.calculatorWindow, WM_USER, MAINREQ_DATE_REJECTED, 0);
+        break;
+    case MAINREQ_PERIODS_UNREACHABLE:
+        showMessage(shell, 323, MB_ICONEXCLAMATION);
+        break;
+    case MAINREQ_CREATE_CALCULATOR:
+        createCalculatorView(shell);
+        ShowWindow(shell.mainWindow, SW_SHOW);
+        break;
+    case MAINREQ_LAYOUT_STATUS_BAR:
+        shell.statusBar.layout(shell.mainWindow);
+        shell.startedMinimized = 0;
+        InvalidateRect(shell.mainWindow, nullptr, TRUE);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void onSetFocus(ShellState& shell)
+{
+    if (HWND calculator = shell.calculatorWindow) {
+        if (shell.focusPaymentButton) {
+            shell.focusPaymentButton = 0;
+            HWND payment = GetDlgItem(calculator, CALC_PAYMENT_BUTTON);
+            SetFocus(payment);
+            PostMessage(payment, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+        } else {
+            SetFocus(GetDlgItem(calculator,
+                                shell.dateEntryPending ? CALC_START_DATE_EDIT : CALC_PERIODS_EDIT));
+        }
+    } else if (shell.scheduleWindow) {
+        SetFocus(GetDlgItem(shell.scheduleWindow, SCHEDULE_LIST));
+    }
+}
+
+// The calculator's push button with the focus, if any.
+HWND focusedCalculatorButton(ShellState& shell)
+{
+    HWND focus = GetFocus();
+    if (shell.calculatorWindow && focus && IsChild(shell.calculatorWindow, focus) && isButton(focus))
+        return focus;
+    return nullptr;
+}
+
+void onClose(ShellState& shell, HWND hwnd)
+{
+    if (shell.transmitArmed) {
+        // The waiting word processor gets its answer now; the window stays.
+        shell.transmitArmed = 0;
+        if (shell.wordServerWindow)
+            PostMessage(shell.wordServerWindow, WM_USER, 0, 0);
+        EnableMenuItem(GetMenu(hwnd), IDM_DDE_TRANSMIT, MF_BYCOMMAND | MF_GRAYED | MF_DISABLED);
+        return;
+    }
+    if (shell.calc.state.computing) {
+        shell.calc.state.quitRequested = 1;
+        return;
+    }
+    if (!commitPendingEdit(shell) || !confirmDiscard(shell))
+        return;
+    if (shell.calculatorWindow)
+        SendMessage(shell.calculatorWindow, WM_USER, CALCREQ_PROGRAM_ENDS, 0);
+    EnumChildWindows(hwnd, CLOSEENUMPROC, 0);
+    freeCalculationBlocks(shell.calc);
+    DestroyWindow(hwnd);
+}
+
+void onActivateApp(ShellState& shell, bool activated)
+{
+    if (activated) {
+        if (!shell.mouseActivated)
+            shell.clicksAccepted = 1;
+        return;
+    }
+    shell.clicksAccepted = 0;
+    shell.mouseActivated = 0;
+    if (HWND button = focusedCalculatorButton(shell))
+        PostMessage(button, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+}
+
+}  // namespace
+
+LRESULT WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    ShellState& shell = shellState();
+    switch (message) {
+    case WM_CREATE:
+        resetCalculationBlocks(shell.calc);
+        shell.mouseActivated = 0;
+        EnableMenuItem(GetSubMenu(GetMenu(hwnd), 0), EXPORT_POPUP_POSITION,
+                       MF_BYPOSITION | MF_GRAYED | MF_DISABLED);
+        return 0;
+    case WM_SETFOCUS:
+        onSetFocus(shell);
+        return 0;
+    case WM_PAINT:
+        if (shell.startedMinimized || !shell.statusBar.laidOut())
+            return DefWindowProc(hwnd, message, wParam, lParam);
+        {
+            PAINTSTRUCT paint;
+            HDC dc = BeginPaint(hwnd, &paint);
+            shell.statusBar.paint(dc);
+            EndPaint(hwnd, &paint);
+        }
+        return 0;
+    case WM_MOVE:
+    case WM_SIZE:
+        return 0;
+    case WM_CLOSE:
+        onClose(shell, hwnd);
+        return 0;
+    case WM_QUERYENDSESSION:
+        return commitPendingEdit(shell) && confirmDiscard(shell) ? TRUE : FALSE;
+    case WM_DESTROY:
+        requestHelp(shell, HELP_QUIT, 0);
+        PostQuitMessage(0);
+        return 0;
+    case WM_QUERYOPEN:
+        if (shell.startedMinimized)
+            PostMessage(hwnd, WM_USER, MAINREQ_LAYOUT_STATUS_BAR, 0);
+        return TRUE;
+    case WM_SYSCOLORCHANGE:
+        if (shell.calculatorWindow)
+            SendMessage(shell.calculatorWindow, message, wParam, lParam);
+        return 0;
+    case WM_WININICHANGE:
+    case WM_DEVMODECHANGE:
+        // The printer settings are read when printing starts.
+        return 0;
+    case WM_ACTIVATEAPP:
+        onActivateApp(shell, wParam != 0);
+        return 0;
+    case WM_MOUSEACTIVATE:
+        if ((LOWORD(lParam) & 0x0F) == HTCLIENT)
+            shell.mouseActivated = 1;
+        return 0;
+    case WM_KEYDOWN:
+        helpKeyDown(shell, wParam);
+        return 0;
+    case WM_NCLBUTTONDOWN:
+    case WM_LBUTTONDOWN:
+        if (helpModeClick(shell))
+            return 0;
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_ENTERIDLE:
+        helpMenuIdle(shell, wParam);
+        return 0;
+    case WM_COMMAND:
+        if (HWND button = focusedCalculatorButton(shell))
+            PostMessage(button, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+        if (helpModeCommand(shell, LOWORD(wParam)))
+            return 0;
+        if (runMenuCommand(shell, LOWORD(wParam), lParam))
+            return 0;
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_INITMENU:
+        enableMenuItems(shell, reinterpret_cast<HMENU>(wParam));
+        return 0;
+    case WM_USER:
+        return onRequest(shell, wParam);
+    case WM_CALCSTATE:
+        return onCalcState(shell, wParam, lParam);
+    default:
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+}
+
+BOOL CLOSEENUMPROC(HWND hwnd, LPARAM)
+{
+    SendMessage(hwnd, WM_CLOSE, 0, 0);
+    return TRUE;
+}
+
+bool commitPendingEdit(ShellState& shell)
+{
+    if (shell.calculatorWindow && shell.editWithFocus != 0)
+        SendMessage(shell.calculatorWindow, WM_COMMAND, WPARAM(shell.editWithFocus),
+                    MAKELPARAM(0, EN_KILLFOCUS));
+    return !shell.dateEntryPending;
+}
+
+bool confirmDiscard(ShellState& shell)
+{
+    const int state = int(SendMessage(shell.mainWindow, WM_CALCSTATE, CALCSTATE_QUERY, 0));
+    const bool hasContent = shell.newCalculationStarted || !shell.currentFilePath.empty();
+    if (!hasContent)
+        return true;
+    if (state == CALCSTATE_VALID && !shell.calculationSaved) {
+        const int answer = askMessage(shell, 977, 0, MB_YESNOCANCEL | MB_ICONQUESTION);
+        // Yes saves the calculation when saving exists; the program goes on whatever the save did.
+        return answer != IDCANCEL;
+    }
+    if (state == CALCSTATE_REQUIRED || state == CALCSTATE_FRACTIONAL) {
+        const int answer = askMessage(shell, 978, 0, MB_OKCANCEL | MB_ICONINFORMATION | MB_DEFBUTTON2);
+        return answer != IDCANCEL;
+    }
+    return true;
+}
+
+bool isButton(HWND window)
+{
+    char name[9] = {};
+    GetClassName(window, name, sizeof name);
+    return std::strcmp(name, "Button") == 0;
+}
+
+HWND createCalculatorView(ShellState& shell)
+{
+    shell.calculatorWindow = CreateDialog(shell.hInstance, "SUMWISE", shell.mainWindow, SUMWISEMSGPROC);
+    if (shell.calculatorWindow)
+        ShowWindow(shell.calculatorWindow, SW_SHOW);
+    return shell.calculatorWindow;
+}
+
+void enableCalculatorInputs(ShellState& shell, bool on)
+{
+    HWND calculator = shell.calculatorWindow;
+    if (!calculator)
+        return;
+    static constexpr int CONTROLS[] = {114, 113, 126, 104, 105, 108, 109, 110, 111, 118, 119, 122};
+    for (int id : CONTROLS)
+        EnableWindow(GetDlgItem(calculator, id), on ? TRUE : FALSE);
+    if (on) {
+        refreshCalculatorAfterFractional();
+    } else {
+        EnableWindow(GetDlgItem(calculator, 125), FALSE);
+    }
+}

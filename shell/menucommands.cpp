@@ -1,0 +1,123 @@
+#include "shell/menucommands.h"
+
+#include "platform/platform.h"
+#include "resources/menus.h"
+#include "resources/shelldialogs.h"
+#include "shell/aboutdialogs.h"
+#include "shell/calculatorview.h"
+#include "shell/mainwindow.h"
+#include "shell/messageboxes.h"
+#include "shell/shellstate.h"
+
+namespace {
+
+constexpr int CALC_CLEAR_BUTTON = 115;
+constexpr int CALC_PERIODS_EDIT = 104;
+
+void enableItem(HMENU menu, UINT item, bool enabled, UINT by = MF_BYCOMMAND)
+{
+    EnableMenuItem(menu, item, by | (enabled ? MF_ENABLED : MF_GRAYED | MF_DISABLED));
+}
+
+void negativeNumbers(ShellState& shell)
+{
+    HWND calculator = shell.calculatorWindow;
+    DialogBox(shell.hInstance, "NEGATIVE", calculator, NEGATIVE_MSGPROC);
+    if (!shell.calculatorWindow)
+        return;
+    // The No. of Payments field is announced as focused again.
+    SetFocus(GetDlgItem(shell.calculatorWindow, CALC_PERIODS_EDIT));
+    SendMessage(shell.calculatorWindow, WM_COMMAND, CALC_PERIODS_EDIT, MAKELPARAM(0, EN_SETFOCUS));
+}
+
+void newCalculation(ShellState& shell)
+{
+    if (!confirmDiscard(shell))
+        return;
+    shell.clearingForNew = 1;
+    if (shell.calculatorWindow)
+        SendMessage(shell.calculatorWindow, WM_COMMAND, CALC_CLEAR_BUTTON, 0);
+    shell.clearingForNew = 0;
+    shell.calculationSaved = 0;
+}
+
+}  // namespace
+
+void enableMenuItems(ShellState& shell, HMENU menu)
+{
+    const int state = int(SendMessage(shell.mainWindow, WM_CALCSTATE, CALCSTATE_QUERY, 0));
+    const bool valid = state == CALCSTATE_VALID;
+    const bool schedule = shell.scheduleWindow != nullptr;
+    const bool calculator = shell.calculatorWindow != nullptr;
+    const int16_t cleared = int16_t(CALCSTATE_CLEARED);
+
+    enableItem(GetSubMenu(menu, 0), EXPORT_POPUP_POSITION, valid, MF_BYPOSITION);
+    for (UINT id : {IDM_SAVE, IDM_SAVE_AS, IDM_PRINT_SCHEDULE, IDM_SUBTOTAL_SETTING})
+        enableItem(menu, id, valid);
+    enableItem(menu, IDM_NEW, !schedule);
+    enableItem(menu, IDM_VIEW_SCHEDULE, valid && !schedule);
+    enableItem(menu, IDM_VIEW_CALCULATOR, schedule);
+    enableItem(menu, IDM_CLEAR_CALCULATOR, !schedule && !(calculator && state == cleared));
+    enableItem(menu, IDM_NEGATIVE_NUMBERS,
+               !schedule && !(calculator && state == CALCSTATE_FRACTIONAL));
+}
+
+bool runMenuCommand(ShellState& shell, int command, LPARAM)
+{
+    switch (command) {
+    case IDM_HELP_CONTENTS:
+    case IDM_HELP_ON_HELP:
+        shell.helpMode = 0;
+        if (!commitPendingEdit(shell))
+            return true;
+        if (!helpMemoryLow(shell))
+            requestHelp(shell, command == IDM_HELP_CONTENTS ? HELP_INDEX : HELP_HELPONHELP, 0);
+        return true;
+    case IDM_NEW:
+    case IDM_OPEN:
+    case IDM_SAVE:
+    case IDM_SAVE_AS:
+    case IDM_EXPORT_FILE:
+    case IDM_EXPORT_CLIPBOARD:
+    case IDM_EXPORT_WRITE:
+    case IDM_EXPORT_WORD:
+    case IDM_DDE_TRANSMIT:
+    case IDM_PRINT_SCHEDULE:
+    case IDM_PRINT_SETUP:
+    case IDM_EXIT:
+    case IDM_VIEW_SCHEDULE:
+    case IDM_VIEW_CALCULATOR:
+    case IDM_NEGATIVE_NUMBERS:
+    case IDM_SUBTOTAL_SETTING:
+    case IDM_CLEAR_CALCULATOR:
+    case IDM_ABOUT:
+        break;
+    default:
+        return false;
+    }
+    if (!commitPendingEdit(shell))
+        return true;
+    switch (command) {
+    case IDM_NEW:
+        newCalculation(shell);
+        break;
+    case IDM_EXIT:
+        PostMessage(shell.mainWindow, WM_CLOSE, 0, 0);
+        break;
+    case IDM_NEGATIVE_NUMBERS:
+        negativeNumbers(shell);
+        break;
+    case IDM_CLEAR_CALCULATOR:
+        if (shell.calculatorWindow)
+            PostMessage(shell.calculatorWindow, WM_COMMAND, CALC_CLEAR_BUTTON, 0);
+        break;
+    case IDM_ABOUT:
+        DialogBox(shell.hInstance, "ABOUT", shell.mainWindow, ABOUTMSGPROC);
+        break;
+    default:
+        // Open, Save, Save As, the exports, DDE Transmit, printing, the view switches and the
+        // subtotal settings come with the parts that do them.
+        break;
+    }
+    return true;
+}

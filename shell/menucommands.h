@@ -1,0 +1,15 @@
+// The main menu's commands and the rules that enable and gray its items each time it opens.
+//
+// Every command first commits the field being typed in and does nothing while a rejected date
+// waits for correction. Commands of parts not built yet (Open, Save, Save As, the exports, DDE
+// Transmit, the print commands, Schedule, Calculator and Subtotal Setting) do nothing.
+#pragma once
+
+#include "platform/types.h"
+
+struct ShellState;
+
+// WM_INITMENU: enables and grays the items for the calculation's state and the view shown.
+void enableMenuItems(ShellState& shell, HMENU menu);
+// WM_COMMAND: false for an id that is not a menu command.
+bool runMenuCommand(ShellState& shell, int command, LPARAM lParam);

@@ -1,0 +1,214 @@
+#include "shell/program.h"
+
+#include "platform/platform.h"
+#include "platform/qtinterop.h"
+#include "resources/calculatordialogs.h"
+#include "resources/menus.h"
+#include "resources/pictures.h"
+#include "resources/shelldialogs.h"
+#include "resources/stringtable.h"
+#include "shell/calculatorview.h"
+#include "shell/commandline.h"
+#include "shell/help.h"
+#include "shell/intro.h"
+#include "shell/mainwindow.h"
+#include "shell/messageboxes.h"
+
+#include <string>
+
+namespace {
+
+bool registerWindowClasses(ShellState& shell)
+{
+    // The DDE server classes come with the DDE server; their registration failing would be
+    // ignored in any case.
+    WNDCLASS main;
+    main.style = CS_BYTEALIGNWINDOW | CS_HREDRAW | CS_VREDRAW;
+    main.lpfnWndProc = WNDPROC;
+    main.hInstance = shell.hInstance;
+    main.hIcon = LoadIcon(shell.hInstance, "NS");
+    main.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    main.hbrBackground = sysColorBrush(COLOR_WINDOW);
+    main.lpszMenuName = shell.mainClassName;
+    main.lpszClassName = shell.mainClassName;
+    if (!RegisterClass(&main))
+        return false;
+
+    WNDCLASS intro;
+    intro.style = CS_BYTEALIGNWINDOW | CS_HREDRAW | CS_VREDRAW;
+    intro.lpfnWndProc = INTROWNDPROC;
+    intro.hInstance = shell.hInstance;
+    intro.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    intro.hbrBackground = reinterpret_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
+    intro.lpszClassName = std::string(loadString(674));
+    if (!RegisterClass(&intro)) {
+        UnregisterClass(shell.mainClassName.c_str(), shell.hInstance);
+        return false;
+    }
+    return true;
+}
+
+// The main window is sized from the dialog base units and cannot be resized or maximized.
+HWND createMainWindow(ShellState& shell)
+{
+    const LONG units = GetDialogBaseUnits();
+    const int16_t bx = int16_t(LOWORD(DWORD(units)));
+    const int16_t by = int16_t(HIWORD(DWORD(units)));
+    const int16_t x = int16_t(bx * 33 / 4);
+    const int16_t y = int16_t(by * 12 / 8);
+    const int16_t width = int16_t(bx * 65);
+    const int16_t height = int16_t(by * 189 / 8 + 30);
+    const std::string title(loadString(670));
+    return CreateWindow(shell.mainClassName.c_str(), title.c_str(),
+                        WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, x, y, width,
+                        height, nullptr, nullptr, shell.hInstance, nullptr);
+}
+
+void takeCommandLineFile(ShellState& shell, const std::string& name)
+{
+    CommandLineFile file;
+    const auto showError = [&shell](const std::string& text) {
+        const std::string caption(loadString(350));
+        MessageBox(shell.mainWindow, text.c_str(), caption.c_str(), MB_ICONEXCLAMATION);
+    };
+    if (!checkCommandLineFile(name, currentDirectory(), file, showError))
+        return;
+    shell.currentDirectory = file.directory;
+    shell.currentFilePath = file.path;
+    shell.currentFileName = file.fileName;
+    shell.loadDefaultsOnCreate = 0;
+    shell.openCommandLineFile = 1;
+}
+
+std::string helpFilePathFor(const std::string& moduleFile)
+{
+    const size_t slash = moduleFile.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : moduleFile.substr(0, slash + 1);
+    return folder + std::string(loadString(671));
+}
+
+}  // namespace
+
+Program::Program() : hooks_(shell_)
+{
+    installShellState(&shell_);
+    shell_.helpViewer = &helpViewer_;
+    installHelpViewer(helpViewer_);
+    registerShellDialogTemplates();
+    registerCalculatorDialogTemplates();
+    registerMenuTemplates();
+    registerPictures();
+}
+
+Program::~Program()
+{
+    for (HWND* window : {&shell_.introWindow, &shell_.computingDialog, &shell_.mainWindow}) {
+        if (*window && IsWindow(*window))
+            DestroyWindow(*window);
+        *window = nullptr;
+    }
+    // A quit the main window posted as it went ends nothing more.
+    MSG quit;
+    PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+    finish();
+    setHelpHandler(nullptr);
+    installShellState(nullptr);
+}
+
+int Program::start(const Startup& startup)
+{
+    ShellState& shell = shell_;
+    shell.mainClassName = std::string(loadString(672));
+    shell.hInstance = startup.instance ? startup.instance : programInstance();
+    shell.calc.state.interestMethodFlags = INTEREST_SIMPLE;
+
+    if (!startup.previousInstance && !registerWindowClasses(shell)) {
+        const std::string text(loadString(1));
+        MessageBox(nullptr, text.c_str(), nullptr, MB_ICONEXCLAMATION);
+        return -1;
+    }
+    shell.mainWindow = createMainWindow(shell);
+    if (!shell.mainWindow) {
+        const std::string text(loadString(2));
+        MessageBox(nullptr, text.c_str(), nullptr, MB_ICONEXCLAMATION);
+        return 2;
+    }
+
+    const CommandLine line = parseCommandLine(startup.arguments);
+    takeCommandLineFile(shell, line.fileName);
+    shell.helpFilePath = helpFilePathFor(moduleFileName());
+
+    if (line.skipIntro) {
+        ShowWindow(shell.mainWindow, SW_HIDE);
+        shell.statusBar.layout(shell.mainWindow);
+        createCalculatorView(shell);
+        shell.startedMinimized = 0;
+        InvalidateRect(shell.mainWindow, nullptr, TRUE);
+        ShowWindow(shell.mainWindow, SW_SHOW);
+    } else if (startup.cmdShow == SW_SHOWMINNOACTIVE) {
+        shell.startedMinimized = 1;
+        ShowWindow(shell.mainWindow, SW_SHOWMINNOACTIVE);
+        PostMessage(shell.mainWindow, WM_USER, MAINREQ_CREATE_CALCULATOR, 0);
+    } else {
+        shell.startedMinimized = 0;
+        ShowWindow(shell.mainWindow, SW_HIDE);
+        shell.statusBar.layout(shell.mainWindow);
+        InvalidateRect(shell.mainWindow, nullptr, TRUE);
+        shell.introWindow = CreateWindow(std::string(loadString(674)).c_str(), "",
+                                         WS_POPUP | WS_VISIBLE, 0, 0, INTRO_WIDTH, INTRO_HEIGHT,
+                                         shell.mainWindow, nullptr, shell.hInstance, nullptr);
+    }
+    installHelpFilter(shell);
+    return 0;
+}
+
+void Program::route(MSG& msg)
+{
+    ShellState& shell = shell_;
+    // The click that only brought the program forward does nothing more.
+    if (msg.message == WM_LBUTTONDOWN && !shell.clicksAccepted) {
+        shell.clicksAccepted = 1;
+        return;
+    }
+    if (shell.calculatorWindow && calculatorKeyFilter(&msg))
+        return;
+    if (shell.calculatorWindow && IsDialogMessage(shell.calculatorWindow, &msg))
+        return;
+    if (shell.scheduleWindow && IsDialogMessage(shell.scheduleWindow, &msg))
+        return;
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+}
+
+int Program::run()
+{
+    MSG msg;
+    while (GetMessage(&msg, nullptr, 0, 0))
+        route(msg);
+    finish();
+    return int(msg.wParam);
+}
+
+void Program::pump()
+{
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            finish();
+            return;
+        }
+        route(msg);
+    }
+}
+
+void Program::finish()
+{
+    if (finished_)
+        return;
+    finished_ = true;
+    removeHelpFilter();
+    if (!shell_.mainClassName.empty()) {
+        UnregisterClass(shell_.mainClassName.c_str(), shell_.hInstance);
+        UnregisterClass(std::string(loadString(674)).c_str(), shell_.hInstance);
+    }
+}
