@@ -1,0 +1,54 @@
+// The three forms the command-line tool gives a calculation in.
+//
+// text: the schedule report exactly as the text-file export writes it (title block,
+// assumptions, column headings, one line per entry, every line ending in CR LF).
+//
+// json: one object
+//   {"state": "valid" | "fractional" | "required" | "cleared",
+//    "solved": the variable's name or null, "value": the solved value or null,
+//    "messages": [{"id": string id, "text": the message as its box shows it}],
+//    "calculation": {"kind", "periods", "rate", "principal", "payment", "balloon", "start",
+//                    "payments", "compounding", "timing", "days", "subtotals",
+//                    "fiscalYearEnd", "title"},
+//    "entries": [{"index", "date", "dayNumber", "number", "flags", "principalAdded",
+//                 "payment", "interest", "rate", "balance", "balloon"}]}
+// with dates as "YYYY-MM-DD" (null for a date of 0), options by the words the tool takes,
+// numbers in the shortest form that reads back to the same double, and entry fields as the
+// schedule stores them (the rate as a fraction, not in percent).
+//
+// csv: a header row and one row per entry with the entry fields, in the json order, lines
+// ending in CR LF; a date of 0 is an empty cell.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/calcstate.h"
+#include "engine/calendar.h"
+#include "engine/headlesshooks.h"
+
+struct Calculation;
+
+// What a solve (or an opened file) came to, besides the calculation itself.
+struct Outcome {
+    int calculationState = 0;  // CALCSTATE_VALID, _REQUIRED, _FRACTIONAL, _CLEARED or _NONE
+    int solvedVariable = 0;    // VAR_* when a result was produced, else 0
+    double value = 0;          // the solved variable's value
+    std::vector<MessageRecord> messages;
+};
+
+std::string_view stateWord(int calculationState);
+// "YYYY-MM-DD"; empty for a day number of 0.
+std::string isoDate(DayNumber n);
+
+nlohmann::ordered_json calculationJson(const CalcState& s);
+nlohmann::ordered_json entriesJson(const Calculation& calc);
+nlohmann::ordered_json outcomeJson(const Calculation& calc, const Outcome& outcome, bool withEntries);
+// One line of JSON: text that is not UTF-8 (a title from a file) is replaced, never refused.
+std::string jsonLine(const nlohmann::ordered_json& value);
+
+void writeCsv(const Calculation& calc, std::ostream& out);
+// 1, or 0 when the stream failed.
+int writeTextReport(Calculation& calc, std::ostream& out);

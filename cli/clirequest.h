@@ -1,0 +1,81 @@
+// What the command-line tool is asked to compute, and how that becomes a calculation.
+//
+// A request carries texts, not numbers: each variable is read exactly as the calculator field
+// would read what a user typed into it ("$ 1,250.00", "250000-40000", "(500)"), the start date
+// and the fiscal year end in any form the date field accepts, and the options by the words the
+// tool's help lists. Unset options come from a defaults file when one is named, else from the
+// built-in defaults (monthly payments in arrears, monthly compounding, actual days); the tool
+// never picks up a defaults file by itself, so a script gets the same result in any folder.
+// The start date is today unless given.
+//
+// A batch line is one JSON object with the same options as keys (without the dashes) and
+// "solve" naming the variable. Values are texts; a number is taken as the text of its exact
+// decimal form.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct Calculation;
+
+struct SolveRequest {
+    std::string solve;  // periods, rate, principal, payment or balloon
+    std::optional<std::string> kind;
+    std::optional<std::string> periods, rate, principal, payment, balloon;
+    std::optional<std::string> start;
+    std::optional<std::string> payments, compounding, timing, days, subtotals;
+    std::optional<std::string> fiscalYearEnd;
+    std::optional<std::string> title;
+    std::optional<std::string> defaults;  // a defaults file to start from
+    std::optional<std::string> save;      // where to save the calculation after a result
+};
+
+struct Today {
+    int16_t month = 1, day = 1, year = 2000;
+};
+// The date of this system's clock.
+Today todayFromClock();
+
+// The variable id of a variable's name (VAR_PAYMENT for "payment"); 0 for any other word.
+int variableIdOf(std::string_view name);
+std::string_view variableName(int variableId);
+
+// The words of the options and the values they stand for, both ways. An unknown word gives 0,
+// an unknown value an empty word.
+int16_t kindOf(std::string_view word);
+int16_t paymentFrequencyOf(std::string_view word);
+int16_t compoundFrequencyOf(std::string_view word);
+int16_t paymentTimingOf(std::string_view word);
+int16_t dayCountOf(std::string_view word);
+int16_t subtotalFrequencyOf(std::string_view word);
+std::string_view kindWord(int16_t kind);
+std::string_view paymentFrequencyWord(int16_t value);
+std::string_view compoundFrequencyWord(int16_t value);
+std::string_view paymentTimingWord(int16_t value);
+std::string_view dayCountWord(int16_t value);
+std::string_view subtotalFrequencyWord(int16_t value);
+
+// Why a request could not become a calculation: the text to show, and the id of the system's
+// message when the text is one (355 for a date the date field refuses), else 0.
+struct RequestError {
+    std::string text;
+    int stringId = 0;
+};
+
+// Reads one batch line into a request. 1 on success; 0 with the reason in error.
+int parseBatchLine(std::string_view line, SolveRequest& request, RequestError& error);
+
+// Starts a new calculation (calc must have its hooks installed) and fills it from the request:
+// the kind, the options, the dates, the title, the subtotal settings and the five variables.
+// 1 on success; 0 with the reason in error (an unknown word, a date the field refuses, a field
+// text that is not a formula, an unreadable defaults file).
+int buildCalculation(const SolveRequest& request, const Today& today, Calculation& calc,
+                     RequestError& error);
+
+// Reads a field's text into its variable as the calculator does when the field is left:
+// "?" or "=" empty it, an expression is evaluated (a failure is "Formula error"), a plain
+// number goes through the field reader with the field's kind and tolerance. 1, or 0 for a
+// formula error (the variable is then 0).
+int commitFieldText(std::string_view text, int variableId, double& variable);

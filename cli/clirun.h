@@ -1,0 +1,33 @@
+// The commands of the command-line tool, without their argument parsing: solve a request,
+// show a saved calculation, and run a batch of requests. Each returns the tool's exit status:
+// 0 when a result was produced (valid or fractional), 1 when the system refused or failed (its
+// messages are in the outcome, as the window would show them), 2 for a request that could not
+// be taken (an unknown word, a date or formula the field refuses) or a file that could not be
+// read.
+#pragma once
+
+#include <istream>
+#include <ostream>
+#include <string>
+
+#include "cli/clioutput.h"
+#include "cli/clirequest.h"
+#include "exchange/calcfile.h"
+
+constexpr int EXIT_RESULT = 0;
+constexpr int EXIT_REFUSED = 1;
+constexpr int EXIT_USAGE = 2;
+
+// Builds the calculation from the request and solves it. With request.save, a valid result is
+// saved there as Save As would (messages 950 and 353 when it may not be saved, 965 or 966 when
+// saving fails, each added to the outcome's messages). On exit status 2 error says why.
+int runSolve(const SolveRequest& request, const Today& today, Calculation& calc, Outcome& outcome,
+             RequestError& error);
+
+// Opens a saved calculation; on failure (exit status 2) failure holds 961, 962 or 963.
+int runReport(const std::string& path, Calculation& calc, Outcome& outcome, FileFailure& failure);
+
+// Reads one request per line (blank lines are skipped) and writes one JSON result per line, in
+// order: the outcome object, or {"line": n, "error": text} for a line that could not be taken.
+// The status is the worst of the lines' statuses (0 for an empty batch).
+int runBatch(std::istream& in, std::ostream& out, const Today& today, bool withEntries);

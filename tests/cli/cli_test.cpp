@@ -1,0 +1,308 @@
+// nsumwise-cli as a user runs it: the program next to this test, its output on standard output,
+// the system's messages on standard error and its exit status.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/calculation.h"
+#include "exchange/calcfile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<std::string> EXAMPLE_LOAN = {"solve", "payment", "--principal", "250000",
+                                               "--rate", "6.5", "--periods", "360",
+                                               "--start", "1/15/2027"};
+
+struct Finished {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string quoted(const std::string& text)
+{
+    std::string q = "'";
+    for (char c : text)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::string contentOf(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> linesOf(const std::string& text, const std::string& end = "\r\n")
+{
+    std::vector<std::string> lines;
+    size_t at = 0;
+    for (size_t next; (next = text.find(end, at)) != std::string::npos; at = next + end.size())
+        lines.push_back(text.substr(at, next - at));
+    return lines;
+}
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        program = fs::read_symlink("/proc/self/exe").parent_path() / "nsumwise-cli";
+        ASSERT_TRUE(fs::exists(program)) << program << " was not built";
+        folder = fs::temp_directory_path() / ("ns-cli-" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    Finished run(const std::vector<std::string>& args, const std::string& input = "")
+    {
+        std::ofstream(folder / "in", std::ios::binary) << input;
+        std::string command = quoted(program.string());
+        for (const auto& a : args)
+            command += " " + quoted(a);
+        command += " <" + quoted((folder / "in").string()) + " >" + quoted((folder / "out").string()) +
+                   " 2>" + quoted((folder / "err").string());
+        const int raw = std::system(command.c_str());
+        Finished r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = contentOf(folder / "out");
+        r.err = contentOf(folder / "err");
+        return r;
+    }
+
+    std::vector<std::string> withArgs(std::vector<std::string> args, const std::vector<std::string>& more)
+    {
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    }
+
+    fs::path program;
+    fs::path folder;
+};
+
+TEST_F(Cli, TextIsTheExportedReport)
+{
+    const Finished r = run(EXAMPLE_LOAN);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const auto lines = linesOf(r.out);
+    // Every line ends in CR LF, nothing follows the last one.
+    EXPECT_EQ(r.out.size(), [&] { size_t n = 0; for (auto& l : lines) n += l.size() + 2; return n; }());
+    ASSERT_GT(lines.size(), 361u);
+    EXPECT_EQ(lines[0], "                              Norvale Sumwise");
+    EXPECT_EQ(lines[2], "                           Amortization Schedule");
+    EXPECT_NE(r.out.find("Payment Amount:         $1579.97"), std::string::npos);
+    EXPECT_NE(r.out.find("End Date:               Jan 15, 2057"), std::string::npos);
+    EXPECT_EQ(lines[lines.size() - 361], "     Jan 15, 2027       0.00       0.00    0.000       0.00   250000.00");
+    EXPECT_EQ(lines.back().substr(0, 17), " 360 Jan 15, 2057");
+}
+
+TEST_F(Cli, JsonCarriesEveryNumberAtFullPrecision)
+{
+    const fs::path saved = folder / "loan.nsb";
+    const Finished r = run(withArgs(EXAMPLE_LOAN, {"--format", "json", "--save", saved.string(), "--title", "House"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["state"], "valid");
+    EXPECT_EQ(j["solved"], "payment");
+    EXPECT_NEAR(j["value"].get<double>(), 1579.97, 0.005);
+    EXPECT_EQ(j["messages"].size(), 0u);
+    const auto& c = j["calculation"];
+    EXPECT_EQ(c["kind"], "loan");
+    EXPECT_EQ(c["start"], "2027-01-15");
+    EXPECT_EQ(c["payments"], "monthly");
+    EXPECT_EQ(c["compounding"], "monthly");
+    EXPECT_EQ(c["timing"], "arrears");
+    EXPECT_EQ(c["days"], "actual");
+    EXPECT_EQ(c["subtotals"], "none");
+    EXPECT_TRUE(c["fiscalYearEnd"].is_null());
+    EXPECT_EQ(c["title"], "House");
+    EXPECT_EQ(c["rate"], 6.5);
+
+    // The saved file holds the same doubles, bit for bit.
+    Calculation file;
+    FileFailure failure;
+    ASSERT_EQ(openCalculationPath(file, saved.string(), "loan.nsb", failure), 1);
+    EXPECT_EQ(j["value"].get<double>(), file.state.payment);
+    const auto& entries = j["entries"];
+    ASSERT_EQ(entries.size(), static_cast<size_t>(file.state.count));
+    for (int i = 0; i < file.state.count; ++i) {
+        const ScheduleEntry& e = file.store.entries[static_cast<size_t>(i)];
+        const auto& je = entries[static_cast<size_t>(i)];
+        ASSERT_EQ(je["index"], i);
+        EXPECT_EQ(je["dayNumber"], e.date);
+        EXPECT_EQ(je["number"], e.paymentNumber);
+        EXPECT_EQ(je["flags"], e.flags);
+        EXPECT_EQ(je["payment"].get<double>(), e.payment) << "entry " << i;
+        EXPECT_EQ(je["interest"].get<double>(), e.interest) << "entry " << i;
+        EXPECT_EQ(je["balance"].get<double>(), e.balance) << "entry " << i;
+        EXPECT_EQ(je["rate"].get<double>(), e.rate) << "entry " << i;
+    }
+    EXPECT_EQ(entries[1]["date"], "2027-02-15");
+    EXPECT_EQ(entries[1]["rate"], 0.065);
+}
+
+TEST_F(Cli, CsvHasAHeaderAndOneRowPerEntry)
+{
+    const Finished r = run(withArgs(EXAMPLE_LOAN, {"--format", "csv", "--subtotals", "end"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto lines = linesOf(r.out);
+    ASSERT_EQ(lines.size(), 1u + 362);  // 361 entries and the total row
+    EXPECT_EQ(lines[0], "index,date,dayNumber,number,flags,principalAdded,payment,interest,rate,balance,balloon");
+    EXPECT_EQ(lines[2].substr(0, 25), "1,2027-02-15,740027,1,144");
+    EXPECT_EQ(lines.back().substr(0, 10), "361,,0,0,6");  // the total row: no date, flags 64
+}
+
+TEST_F(Cli, ARefusedSolveShowsTheWindowsMessage)
+{
+    const Finished r = run({"solve", "payment", "--principal", "1000", "--rate", "5", "--periods", "1", "--start", "1/15/2027"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "The number of payments or deposits cannot be less than two.\n\nAccess Help for more information?\n");
+
+    const Finished j = run({"solve", "rate", "--principal", "1000", "--periods", "12", "--format", "json"});
+    EXPECT_EQ(j.status, 1);
+    const auto result = nlohmann::json::parse(j.out);
+    EXPECT_EQ(result["state"], "required");
+    EXPECT_TRUE(result["solved"].is_null());
+    EXPECT_TRUE(result["value"].is_null());
+    ASSERT_EQ(result["messages"].size(), 1u);
+    EXPECT_EQ(result["messages"][0]["id"], 807);
+    EXPECT_EQ(j.err, result["messages"][0]["text"].get<std::string>() + "\n");
+}
+
+TEST_F(Cli, AFractionalNumberOfPaymentsIsAResultThatIsNotSaved)
+{
+    // 1000 at 12 %, 30-day months, 100 a month: about 10.59 payments.
+    const fs::path saved = folder / "fraction.nsb";
+    const Finished r = run({"solve", "periods", "--principal", "1000", "--rate", "12", "--payment", "100",
+                       "--days", "30", "--start", "1/1/1993", "--format", "json", "--save", saved.string()});
+    EXPECT_EQ(r.status, 1);
+    const auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["state"], "fractional");
+    EXPECT_EQ(j["solved"], "periods");
+    EXPECT_NEAR(j["value"].get<double>(), 10.59, 0.005);
+    EXPECT_EQ(r.err, "Current calculation is not valid.\n");
+    EXPECT_FALSE(fs::exists(saved));
+
+    const Finished plain = run({"solve", "periods", "--principal", "1000", "--rate", "12", "--payment", "100",
+                           "--days", "30", "--start", "1/1/1993", "--format", "json"});
+    EXPECT_EQ(plain.status, 0);
+}
+
+TEST_F(Cli, UsageErrorsExitWithTwo)
+{
+    struct Row {
+        std::vector<std::string> args;
+        std::string err;  // the whole of standard error, when it is fixed
+    } rows[] = {
+        {{}, ""},
+        {{"solve"}, ""},
+        {{"solve", "interest"}, ""},
+        {{"solve", "payment", "--payments", "hourly"}, ""},
+        {{"solve", "payment", "--format", "xml"}, ""},
+        {{"solve", "payment", "--start", "2/30/2027"},
+         "Date entry is not valid.  Enter any valid date between 1600 and 9999 in the following format:  7/22/1997.\n"},
+        {{"solve", "payment", "--principal", "2*"}, "nsumwise-cli: principal: Formula error\n"},
+        {{"report"}, ""},
+        {{"report", (folder / "missing.nsb").string()},
+         "Error opening file:  " + (folder / "missing.nsb").string() + "\nnsumwise-cli: " +
+             (folder / "missing.nsb").string() + ": No such file or directory\n"},
+        {{"frobnicate"}, ""},
+    };
+    for (const auto& row : rows) {
+        const Finished r = run(row.args);
+        std::string shown;
+        for (const auto& a : row.args)
+            shown += a + " ";
+        EXPECT_EQ(r.status, 2) << shown;
+        EXPECT_EQ(r.out, "") << shown;
+        EXPECT_FALSE(r.err.empty()) << shown;
+        if (!row.err.empty()) {
+            EXPECT_EQ(r.err, row.err) << shown;
+        }
+    }
+}
+
+TEST_F(Cli, ReportShowsASavedCalculationAsItWasSolved)
+{
+    const fs::path saved = folder / "loan.nsb";
+    const Finished solved = run(withArgs(EXAMPLE_LOAN, {"--subtotals", "annual", "--save", saved.string()}));
+    ASSERT_EQ(solved.status, 0) << solved.err;
+    const Finished shown = run({"report", saved.string()});
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(shown.out, solved.out);
+
+    const Finished json = run({"report", saved.string(), "--format", "json"});
+    const auto j = nlohmann::json::parse(json.out);
+    EXPECT_EQ(j["state"], "valid");
+    EXPECT_TRUE(j["solved"].is_null());
+    EXPECT_EQ(j["calculation"]["subtotals"], "annual");
+
+    // A file cut short is refused with the system's messages, the file's name in them.
+    std::string bytes = contentOf(saved);
+    bytes.resize(bytes.size() - 10);
+    std::ofstream(folder / "cut.nsb", std::ios::binary) << bytes;
+    const Finished cut = run({"report", (folder / "cut.nsb").string()});
+    EXPECT_EQ(cut.status, 2);
+    EXPECT_EQ(cut.err, (folder / "cut.nsb").string() + "\r\nCannot open file. File is not in Norvale Sumwise format.\n");
+    const int32_t shortLength = static_cast<int32_t>(bytes.size());
+    std::memcpy(bytes.data(), &shortLength, 4);
+    std::ofstream(folder / "cut.nsb", std::ios::binary | std::ios::trunc) << bytes;
+    const Finished body = run({"report", (folder / "cut.nsb").string()});
+    EXPECT_EQ(body.status, 2);
+    EXPECT_EQ(body.err, "Error reading file:  " + (folder / "cut.nsb").string() + "\n");
+}
+
+TEST_F(Cli, ASaveThatFailsSaysWhere)
+{
+    const std::string nowhere = (folder / "missing" / "loan.nsb").string();
+    const Finished r = run(withArgs(EXAMPLE_LOAN, {"--save", nowhere, "--format", "json"}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Error creating file. Invalid disk or directory chosen:\n" + nowhere + "\n");
+    const auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["state"], "valid");
+    EXPECT_EQ(j["messages"][0]["id"], 965);
+}
+
+TEST_F(Cli, BatchAnswersEveryLineInOrder)
+{
+    const std::string input =
+        R"({"solve":"payment","principal":250000,"rate":"6.5","periods":360,"start":"1/15/2027"})" "\n"
+        "\n"
+        "not json\n"
+        R"({"solve":"payment","principal":1000,"periods":1,"start":"1/15/2027"})" "\n"
+        R"({"solve":"principal","payment":"$ 1,579.97","rate":6.5,"periods":"30*12","start":"Jan 15, 2027"})" "\n";
+    const Finished r = run({"batch"}, input);
+    EXPECT_EQ(r.status, 2);  // the worst line decides
+    const auto lines = linesOf(r.out, "\n");
+    ASSERT_EQ(lines.size(), 4u) << r.out;
+    const auto first = nlohmann::json::parse(lines[0]);
+    EXPECT_EQ(first["state"], "valid");
+    EXPECT_FALSE(first.contains("entries"));
+    const auto bad = nlohmann::json::parse(lines[1]);
+    EXPECT_EQ(bad["line"], 3);
+    EXPECT_TRUE(bad["error"].is_string());
+    EXPECT_EQ(nlohmann::json::parse(lines[2])["messages"][0]["id"], 873);
+    const auto last = nlohmann::json::parse(lines[3]);
+    EXPECT_EQ(last["solved"], "principal");
+    EXPECT_NEAR(last["value"].get<double>(), 250000.0, 1.0);
+
+    const Finished entries = run({"batch", "--entries"}, lines.empty() ? "" : input.substr(0, input.find('\n') + 1));
+    EXPECT_EQ(entries.status, 0);
+    EXPECT_EQ(nlohmann::json::parse(entries.out)["entries"].size(), 361u);
+}
+
+}  // namespace

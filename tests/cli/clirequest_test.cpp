@@ -1,0 +1,268 @@
+// How the command-line tool turns texts into a calculation: field texts read as the calculator
+// reads them, dates as the date field takes them, option words, defaults files and batch lines.
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+
+#include "cli/clirequest.h"
+#include "engine/calculation.h"
+#include "engine/headlesshooks.h"
+#include "input/defaults.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const Today TODAY {7, 22, 1997};
+
+struct FieldRow {
+    const char* text;
+    int variableId;
+    double expected;
+};
+
+// What a user types into a calculator field, and the number the field stores.
+const FieldRow FIELD_ROWS[] = {
+    {"$ 1,250.00", VAR_PRINCIPAL, 1250.0},
+    {"250000-40000", VAR_PRINCIPAL, 210000.0},
+    {"(500)", VAR_PAYMENT, -500.0},
+    {"500-", VAR_PAYMENT, -500.0},
+    {"($ 1,234.56)", VAR_PAYMENT, -1234.56},
+    {"-$ 1,234.56", VAR_PAYMENT, -1234.56},
+    {"8.500%", VAR_RATE, 8.5},
+    {"10.5/2", VAR_RATE, 5.25},
+    {"12.7", VAR_PERIODS, 12.0},       // a whole-number field takes the whole part
+    {"12.996", VAR_PERIODS, 13.0},     // within 0.005 of the next whole number
+    {"360/2.5", VAR_PERIODS, 144.0},
+    {"30*12", VAR_PERIODS, 360.0},
+    {"", VAR_PRINCIPAL, 0.0},
+    {"?", VAR_PAYMENT, 0.0},           // asks for a solve; the field is emptied
+    {"0.004", VAR_BALLOON, 0.0},       // within the money tolerance of the stored 0
+};
+
+TEST(CommitFieldText, ReadsWhatTheFieldWouldStore)
+{
+    for (const FieldRow& row : FIELD_ROWS) {
+        double variable = 0.0;
+        EXPECT_EQ(commitFieldText(row.text, row.variableId, variable), 1) << row.text;
+        EXPECT_DOUBLE_EQ(variable, row.expected) << '"' << row.text << '"';
+    }
+}
+
+TEST(CommitFieldText, AFormulaThatCannotBeEvaluatedEmptiesTheVariable)
+{
+    for (const char* text : {"2*", "(3+4", "1/0", "5//2"}) {
+        double variable = 99.0;
+        EXPECT_EQ(commitFieldText(text, VAR_PRINCIPAL, variable), 0) << text;
+        EXPECT_EQ(variable, 0.0) << text;
+    }
+}
+
+TEST(OptionWords, NameEveryValueBothWays)
+{
+    for (int16_t v = FREQ_DAILY; v <= FREQ_ANNUAL; ++v)
+        EXPECT_EQ(paymentFrequencyOf(paymentFrequencyWord(v)), v);
+    for (int16_t v = COMPOUND_DAILY; v <= COMPOUND_ANNUALLY; ++v)
+        EXPECT_EQ(compoundFrequencyOf(compoundFrequencyWord(v)), v);
+    for (int16_t v = SUBTOTAL_NONE; v <= SUBTOTAL_END; ++v)
+        EXPECT_EQ(subtotalFrequencyOf(subtotalFrequencyWord(v)), v);
+    EXPECT_EQ(dayCountOf("30"), DAYS_30_360);
+    EXPECT_EQ(paymentTimingOf("advance"), TIMING_ADVANCE);
+    EXPECT_EQ(kindOf("savings"), KIND_SAVINGS_INVESTMENT);
+    for (int id : {VAR_PERIODS, VAR_RATE, VAR_PRINCIPAL, VAR_PAYMENT, VAR_BALLOON})
+        EXPECT_EQ(variableIdOf(variableName(id)), id);
+    EXPECT_EQ(paymentFrequencyOf("Monthly"), 0);
+    EXPECT_EQ(paymentFrequencyWord(209), "");
+}
+
+class BuildCalculation : public ::testing::Test {
+protected:
+    int build(const SolveRequest& request)
+    {
+        HeadlessHooks hooks(calc);
+        return buildCalculation(request, TODAY, calc, error);
+    }
+    Calculation calc;
+    RequestError error;
+};
+
+TEST_F(BuildCalculation, StartsFromTheBuiltInOptionsAndToday)
+{
+    SolveRequest request;
+    request.solve = "payment";
+    ASSERT_EQ(build(request), 1);
+    const CalcState& s = calc.state;
+    EXPECT_EQ(s.kind, KIND_LOAN_ANNUITY);
+    EXPECT_EQ(s.paymentFrequency, FREQ_MONTHLY);
+    EXPECT_EQ(s.paymentTiming, TIMING_ARREARS);
+    EXPECT_EQ(s.compoundFrequency, COMPOUND_MONTHLY);
+    EXPECT_EQ(s.dayCountMode, DAYS_ACTUAL);
+    EXPECT_EQ(s.subtotalFrequency, SUBTOTAL_NONE);
+    EXPECT_EQ(s.startMonth, 7);
+    EXPECT_EQ(s.startDay, 22);
+    EXPECT_EQ(s.startYear, 1997);
+    EXPECT_EQ(s.interestStartDay, 22);
+    EXPECT_EQ(s.paymentStartYear, 1997);
+}
+
+TEST_F(BuildCalculation, TakesEveryOptionAndDateForm)
+{
+    SolveRequest request;
+    request.solve = "rate";
+    request.kind = "savings";
+    request.payments = "quarterly";
+    request.compounding = "annually";
+    request.timing = "advance";
+    request.days = "30";
+    request.subtotals = "annual";
+    request.start = "15 JAN 93";
+    request.fiscalYearEnd = "6/30";  // takes the start date's year
+    request.title = "College fund";
+    request.periods = "40";
+    request.principal = "$ 1,000.00";
+    ASSERT_EQ(build(request), 1) << error.text;
+    const CalcState& s = calc.state;
+    EXPECT_EQ(s.kind, KIND_SAVINGS_INVESTMENT);
+    EXPECT_EQ(s.paymentFrequency, FREQ_QUARTERLY);
+    EXPECT_EQ(s.compoundFrequency, COMPOUND_ANNUALLY);
+    EXPECT_EQ(s.paymentTiming, TIMING_ADVANCE);
+    EXPECT_EQ(s.dayCountMode, DAYS_30_360);
+    EXPECT_EQ(s.subtotalFrequency, SUBTOTAL_ANNUAL);
+    EXPECT_EQ(s.subtotalBase, SUBTOTAL_BASE_FISCAL);
+    EXPECT_EQ(s.fiscalYearEnd, dateToDayNumber(30, 6, 1993));
+    EXPECT_EQ(s.fiscalYearEndMonth, 6);
+    EXPECT_EQ(s.fiscalYearEndDay, 30);
+    EXPECT_EQ(s.startDay, 15);
+    EXPECT_EQ(s.startMonth, 1);
+    EXPECT_EQ(s.startYear, 1993);
+    EXPECT_STREQ(s.title, "College fund");
+    EXPECT_EQ(s.periods, 40.0);
+    EXPECT_EQ(s.principal, 1000.0);
+}
+
+TEST_F(BuildCalculation, ThirtyDayMonthsNeedMonthlyOrLongerPeriods)
+{
+    SolveRequest request;
+    request.solve = "payment";
+    request.days = "30";
+    request.payments = "weekly";
+    ASSERT_EQ(build(request), 1);
+    EXPECT_EQ(calc.state.dayCountMode, DAYS_ACTUAL);
+}
+
+TEST_F(BuildCalculation, RefusesWhatTheFieldsRefuse)
+{
+    struct Row {
+        const char* what;
+        void (*set)(SolveRequest&);
+        int stringId;
+        const char* text;
+    } rows[] = {
+        {"start 2/30/1997", [](SolveRequest& r) { r.start = "2/30/1997"; }, 355,
+         "Date entry is not valid.  Enter any valid date between 1600 and 9999 in the following format:  7/22/1997."},
+        {"start in 1599", [](SolveRequest& r) { r.start = "1/1/1599"; }, 355, nullptr},
+        {"an empty fiscal year end", [](SolveRequest& r) { r.fiscalYearEnd = ""; }, 355, nullptr},
+        {"a formula error", [](SolveRequest& r) { r.principal = "2*"; }, 0, "principal: Formula error"},
+        {"an unknown frequency", [](SolveRequest& r) { r.payments = "hourly"; }, 0,
+         "unknown payment frequency \"hourly\" (one of daily, weekly, biweekly, semimonthly, monthly, "
+         "bimonthly, quarterly, semiannual, annual)"},
+        {"a title of 51 characters", [](SolveRequest& r) { r.title = std::string(51, 'x'); }, 0,
+         "the title holds at most 50 characters"},
+        {"a missing defaults file", [](SolveRequest& r) { r.defaults = "/nonexistent/NS000100.cfg"; }, 961,
+         "Error opening file:  /nonexistent/NS000100.cfg"},
+    };
+    for (const auto& row : rows) {
+        SolveRequest request;
+        request.solve = "payment";
+        row.set(request);
+        error = {};
+        EXPECT_EQ(build(request), 0) << row.what;
+        EXPECT_EQ(error.stringId, row.stringId) << row.what;
+        if (row.text) {
+            EXPECT_EQ(error.text, row.text) << row.what;
+        }
+    }
+}
+
+TEST_F(BuildCalculation, StartsFromANamedDefaultsFile)
+{
+    const fs::path folder = fs::temp_directory_path() / ("ns-clidefaults-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    ASSERT_EQ(writeDefaults(folder, FREQ_WEEKLY, COMPOUND_DAILY, TIMING_ADVANCE, DAYS_ACTUAL, INTEREST_RULE_OF_78), 1);
+    {
+        std::ofstream(folder / "other.cfg") << "not a defaults file at all, not a single byte of one";
+    }
+
+    SolveRequest request;
+    request.solve = "payment";
+    request.defaults = (folder / "NS000100.cfg").string();
+    request.timing = "arrears";  // an option given beats the file
+    ASSERT_EQ(build(request), 1) << error.text;
+    EXPECT_EQ(calc.state.paymentFrequency, FREQ_WEEKLY);
+    EXPECT_EQ(calc.state.compoundFrequency, COMPOUND_DAILY);
+    EXPECT_EQ(calc.state.paymentTiming, TIMING_ARREARS);
+    EXPECT_EQ(calc.state.interestMethodFlags, INTEREST_RULE_OF_78);
+
+    request.defaults = (folder / "other.cfg").string();
+    EXPECT_EQ(build(request), 0);
+    EXPECT_EQ(error.stringId, 962);
+    EXPECT_EQ(error.text, request.defaults.value() + "\r\nCannot open file. File is not in Norvale Sumwise format.");
+    fs::remove_all(folder);
+}
+
+TEST(ParseBatchLine, TakesTheOptionsAsKeys)
+{
+    SolveRequest request;
+    RequestError error;
+    ASSERT_EQ(parseBatchLine(R"({"solve":"payment","principal":250000,"rate":"6.5","periods":360.0,)"
+                             R"("start":"1/15/2027","payments":"biweekly","fiscal-year-end":"12/31/2027",)"
+                             R"("title":"Ünïcode","days":30})",
+                             request, error),
+              1)
+        << error.text;
+    EXPECT_EQ(request.solve, "payment");
+    EXPECT_EQ(request.principal, "250000");
+    EXPECT_EQ(request.rate, "6.5");
+    EXPECT_EQ(request.periods, "360");
+    EXPECT_EQ(request.start, "1/15/2027");
+    EXPECT_EQ(request.payments, "biweekly");
+    EXPECT_EQ(request.fiscalYearEnd, "12/31/2027");
+    EXPECT_EQ(request.title, "Ünïcode");
+    EXPECT_EQ(request.days, "30");
+    EXPECT_FALSE(request.balloon.has_value());
+
+    // A number is the text of its exact decimal form, never an exponent the field would misread.
+    ASSERT_EQ(parseBatchLine(R"({"solve":"rate","payment":1e6,"balloon":-0.5})", request, error), 1);
+    EXPECT_EQ(request.payment, "1000000");
+    EXPECT_EQ(request.balloon, "-0.5");
+}
+
+TEST(ParseBatchLine, RefusesLinesThatAreNotRequests)
+{
+    const char* lines[] = {
+        "",
+        "not json",
+        "[1,2]",
+        R"("solve")",
+        R"({"principal":1000})",
+        R"({"solve":"interest"})",
+        R"({"solve":"payment","principle":1000})",
+        R"({"solve":"payment","principal":true})",
+        R"({"solve":"payment","principal":null})",
+        R"({"solve":"payment","title":["a"]})",
+        R"({"solve":"payment","principal":1e300})",
+        R"({"solve":"payment",)",
+        R"({"solve":"payment"} trailing)",
+    };
+    for (const char* line : lines) {
+        SolveRequest request;
+        RequestError error;
+        EXPECT_EQ(parseBatchLine(line, request, error), 0) << line;
+        EXPECT_FALSE(error.text.empty()) << line;
+    }
+}
+
+}  // namespace
