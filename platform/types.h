@@ -69,6 +69,7 @@ struct MSG {
     LPARAM lParam = 0;
     DWORD time = 0;
     POINT pt;          // cursor position in screen coordinates when the message was queued
+    std::uint64_t inputId = 0;   // the layer's own: the held-back input event behind the message
 };
 
 constexpr WORD LOWORD(std::uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
