@@ -43,7 +43,16 @@ void capPeriods(Calculation& calc, double& step, double perEvent)
         const double newPeriods = std::floor(PERIODS_BLOCK / cap - 1.0);
         step = newPeriods - (periods - step);
         periods = newPeriods;
+        calc.solver.periodsCap = newPeriods;
     }
+}
+
+void tooManyElements(Calculation& calc)
+{
+    calc.state.calcStatus |= STATUS_TOO_MANY_ELEMENTS;
+    engineui::showMessageWithHelp(calc, TEXT_TOO_MANY_ELEMENTS, TEXT_TOO_MANY_ELEMENTS_CAUSES,
+                                  HELP_TOO_MANY_ELEMENTS);
+    calc.state.calcStatus |= STATUS_REPORTED;
 }
 
 void giveUp(Calculation& calc)
@@ -138,6 +147,7 @@ void initializeSolverStep(Calculation& calc)
     st.prevResidual1 = 1.0;
     st.prevResidual2 = 2.0;
     st.stepCount = 0;
+    st.periodsCap = 0;
 }
 
 int solverStep(Calculation& calc, double& mult, double& step, int variableId)
@@ -257,11 +267,8 @@ int solveOther(Calculation& calc, int variableId)
             estimate = std::fabs(P - B) < 0.009 ? -(0.01 * r / ppy * P) : (B - P) / N * 100;
         s.payment = estimate;
         if (!sizePaymentEvents(calc, VAR_PAYMENT)) {
-            if (s.calcStatus & STATUS_TOO_MANY_ELEMENTS) {
-                engineui::showMessageWithHelp(calc, TEXT_TOO_MANY_ELEMENTS,
-                                              TEXT_TOO_MANY_ELEMENTS_CAUSES, HELP_TOO_MANY_ELEMENTS);
-                s.calcStatus |= STATUS_REPORTED;
-            }
+            if (s.calcStatus & STATUS_TOO_MANY_ELEMENTS)
+                tooManyElements(calc);
             engineui::sendCalcState(calc, CALCSTATE_REQUIRED);
             return 0;
         }
@@ -370,6 +377,15 @@ int solvePeriods(Calculation& calc)
         }
         if (solverStep(calc, mult, step, VAR_PERIODS) != 0)
             break;
+    }
+    // A search that ends at the block's size still missing the balloon needs a longer schedule
+    // than the block can hold; its last trial is no result.
+    const double cap = calc.solver.periodsCap;
+    if (cap > 0 && s.periods > cap - 1 && s.calcStatus == 0 && !stopRequested(calc) &&
+        std::fabs(calc.solver.residual) >= SOLVED_TOLERANCE) {
+        tooManyElements(calc);
+        engineui::sendCalcState(calc, CALCSTATE_REQUIRED);
+        return 0;
     }
     return finish(calc, s.periods, VAR_PERIODS);
 }

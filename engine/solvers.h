@@ -16,6 +16,10 @@
 // real number: the builder adds a last payment of the fractional part, so the residual changes
 // continuously between whole numbers; trials are capped so the schedule stays within its block.
 //
+// The number of periods is never tried beyond what the block holds; a search held there whose
+// schedule still misses the balloon needs more entries than a schedule can have, and ends with
+// the too-many-elements message instead of showing the capped trial as a result.
+//
 // A search for the payment, rate or principal that stops without progress while its schedule
 // still misses the balloon by a cent or more has found nothing: it ends with message 840 like a
 // search that ran out of trials (under 30-day months, weekly periods accrue no interest, so no

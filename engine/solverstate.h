@@ -12,4 +12,5 @@ struct SolverState {
     double prevResidual1 = 1.0;  // the last two residuals, for the stall test
     double prevResidual2 = 2.0;
     int16_t stepCount = 0;       // steps of the payment and principal searches
+    double periodsCap = 0;       // the largest number of periods the block allowed, 0 while none was needed
 };
