@@ -103,19 +103,28 @@ int computeSchedule(Calculation& calc, double& residual)
             double running = balance;
             double interest = 0;
             const DayNumber end = e.date;
+            // rate ÷ year length changes only where a year ends; the quotient is the same double
+            // whether it is taken once or every day.
+            double yearOfQuotient = 0;
+            double dailyRate = 0;
             for (DayNumber d = previous + 1; d <= end; ++d) {
                 if (!pacer.step()) {
                     e.interest = interest;
                     return 0;
                 }
-                const double x = e.rate / years.at(d) * running;
+                const double length = years.at(d);
+                if (length != yearOfQuotient) {
+                    yearOfQuotient = length;
+                    dailyRate = e.rate / length;
+                }
+                const double x = dailyRate * running;
                 running = running + x;
                 interest = interest + x;
             }
             e.interest = interest;
             previous = end;
         } else {
-            const double f = dayCount(calc, previous, e.date) / yearLength(calc, e.date);
+            const double f = dayCount(calc, previous, e.date) / years.at(e.date);
             previous = e.date;
             if (f > SHORTEST_PERIOD)
                 accrued = accrued + e.rate * f * balance;
