@@ -898,3 +898,12 @@ LONG SetWindowLong(HWND hwnd, int offset, LONG value)
     SetWindowWord(hwnd, offset + 2, static_cast<WORD>((static_cast<DWORD>(value) >> 16) & 0xFFFF));
     return previous;
 }
+
+QImage grabWindowImage(HWND hwnd)
+{
+    if (!isLive(hwnd) || !hwnd->widget)
+        return QImage();
+    QWidget* w = hwnd->topLevel ? outer(hwnd) : hwnd->widget.data();
+    w->ensurePolished();
+    return w->grab().toImage();
+}

@@ -1,0 +1,298 @@
+// Dialogs: modal loops that nest and end with EndDialog, owners disabled meanwhile, message
+// boxes, dialog units, radio groups, the default push button, colours, drop-down lists and
+// owner-drawn list boxes.
+#include "support.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+namespace {
+
+constexpr int OK_BUTTON = 1;
+constexpr int NESTED_BUTTON = 10;
+
+DialogTemplate modalTemplate()
+{
+    return dialogTemplate({
+        {OK_BUTTON, "Button", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 20, 90, 40, 14},
+        {NESTED_BUTTON, "Button", "&Nested", BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 80, 90, 40, 14},
+    });
+}
+
+int& depthSeen()
+{
+    static int depth = 0;
+    return depth;
+}
+
+std::vector<int>& innerResults()
+{
+    static std::vector<int> results;
+    return results;
+}
+
+// OK ends the dialog with 100 + its nesting depth; Nested opens one more level inside.
+LRESULT NESTINGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        SetWindowText(dialog, std::to_string(lParam).c_str());
+        return TRUE;
+    case WM_COMMAND:
+        if (wParam == OK_BUTTON) {
+            EndDialog(dialog, 100 + std::stoi(getWindowText(dialog)));
+            return TRUE;
+        }
+        if (wParam == NESTED_BUTTON) {
+            int depth = std::stoi(getWindowText(dialog)) + 1;
+            depthSeen() = std::max(depthSeen(), depth);
+            innerResults().push_back(DialogBoxIndirectParam(modalTemplate(), dialog, NESTINGPROC, depth));
+            return TRUE;
+        }
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+void clickLater(int ms, int id)
+{
+    QTimer::singleShot(ms, [id] {
+        HWND modal = activeModalWindow();
+        ASSERT_TRUE(modal);
+        QTest::mouseClick(widgetOf(GetDlgItem(modal, id)), Qt::LeftButton);
+    });
+}
+
+using DialogTest = PlatformTest;
+
+TEST_F(DialogTest, ModalLoopsNestAndEachEndsWithItsOwnValue)
+{
+    HWND owner = topWindow();
+    depthSeen() = 0;
+    innerResults().clear();
+    clickLater(50, NESTED_BUTTON);    // level 1 opens level 2
+    clickLater(150, OK_BUTTON);       // level 2 ends
+    clickLater(250, OK_BUTTON);       // level 1 ends
+    QTimer::singleShot(100, [owner] {
+        EXPECT_FALSE(IsWindowEnabled(owner)) << "the owner is disabled while its dialog runs";
+    });
+    int result = DialogBoxIndirectParam(modalTemplate(), owner, NESTINGPROC, 1);
+    EXPECT_EQ(depthSeen(), 2);
+    EXPECT_EQ(innerResults(), std::vector<int>{102});
+    EXPECT_EQ(result, 101);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_EQ(activeModalWindow(), nullptr);
+}
+
+TEST_F(DialogTest, EndDialogDuringInitialisationEndsWithoutShowing)
+{
+    reaction() = [](HWND dialog, UINT message, WPARAM, LPARAM, bool& handled) -> LRESULT {
+        if (message == WM_INITDIALOG) {
+            EndDialog(dialog, 7);
+            handled = true;
+        }
+        return TRUE;
+    };
+    EXPECT_EQ(DialogBoxIndirectParam(modalTemplate(), nullptr, RECORDINGDLGPROC, 0), 7);
+}
+
+TEST_F(DialogTest, AMissingTemplateIsAFailureNotACrash)
+{
+    EXPECT_EQ(DialogBox(programInstance(), "NO SUCH DIALOG", nullptr, RECORDINGDLGPROC), -1);
+    EXPECT_EQ(CreateDialog(programInstance(), "NO SUCH DIALOG", nullptr, RECORDINGDLGPROC), nullptr);
+}
+
+TEST_F(DialogTest, TemplatesAreFoundByNameWithoutRegardToCase)
+{
+    DialogTemplate dialog = modalTemplate();
+    dialog.name = "SumWiseTest";
+    registerDialogTemplate(dialog);
+    reaction() = [](HWND dialog, UINT message, WPARAM, LPARAM, bool& handled) -> LRESULT {
+        if (message == WM_INITDIALOG) {
+            EndDialog(dialog, 3);
+            handled = true;
+        }
+        return TRUE;
+    };
+    EXPECT_EQ(DialogBox(programInstance(), "SUMWISETEST", nullptr, RECORDINGDLGPROC), 3);
+}
+
+TEST_F(DialogTest, MessageBoxesAreAnsweredRecordedAndCanBeDrivenByKeys)
+{
+    setMessageBoxAnswerer([](const MessageBoxRecord& box) { return (box.style & 0x0F) == MB_YESNO ? IDNO : 0; });
+    EXPECT_EQ(MessageBox(nullptr, "Clear Norvale Sumwise?", "Clear", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2), IDNO);
+    // A box left up is a real dialog: its buttons, its default and the keys work.
+    QTimer::singleShot(50, [] {
+        HWND box = activeModalWindow();
+        ASSERT_TRUE(box);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        EXPECT_EQ(qobject_cast<QPushButton*>(focus)->text(), QStringLiteral("Cancel")) << "MB_DEFBUTTON2";
+        QTest::keyClick(focus, Qt::Key_Escape);
+    });
+    EXPECT_EQ(MessageBox(nullptr, "Save?", "Norvale Sumwise", MB_OKCANCEL | MB_DEFBUTTON2), IDCANCEL);
+    QTimer::singleShot(50, [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); });
+    EXPECT_EQ(MessageBox(nullptr, "Try again?", "Timers", MB_RETRYCANCEL | MB_ICONEXCLAMATION), IDRETRY);
+    const auto& log = messageBoxLog();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0].text, "Clear Norvale Sumwise?");
+    EXPECT_EQ(log[0].answer, IDNO);
+    EXPECT_EQ(log[1].caption, "Norvale Sumwise");
+    EXPECT_EQ(log[1].answer, IDCANCEL);
+    EXPECT_EQ(log[2].style, MB_RETRYCANCEL | MB_ICONEXCLAMATION);
+}
+
+TEST_F(DialogTest, ControlsArePlacedInDialogUnitsOfTheDialogFont)
+{
+    HWND dialog = modeless(dialogTemplate({{5, "Edit", "", WS_TABSTOP | WS_VISIBLE, 78, 35, 81, 13}}));
+    RECT units{78, 35, 81, 13};   // place and size map each on their own
+    MapDialogRect(dialog, &units);
+    QWidget* edit = widget(GetDlgItem(dialog, 5));
+    EXPECT_EQ(edit->geometry(), QRect(units.left, units.top, units.right, units.bottom));
+    RECT client;
+    GetClientRect(dialog, &client);
+    RECT size{0, 0, 200, 120};
+    MapDialogRect(dialog, &size);
+    EXPECT_EQ(client.right, size.right);
+    EXPECT_EQ(client.bottom, size.bottom);
+    // The "System" font's base units are those of a bold sans serif: wider and taller than Helv.
+    LONG base = GetDialogBaseUnits();
+    EXPECT_GT(LOWORD(static_cast<std::uintptr_t>(base)), 4);
+    EXPECT_GT(HIWORD(static_cast<std::uintptr_t>(base)), 10);
+}
+
+TEST_F(DialogTest, AutoRadioButtonsKeepOneCheckedPerGroup)
+{
+    HWND dialog = modeless(dialogTemplate({
+        {1, "Button", "&Daily", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP | WS_VISIBLE, 4, 4, 60, 10},
+        {2, "Button", "&Weekly", BS_AUTORADIOBUTTON | WS_VISIBLE, 4, 16, 60, 10},
+        {3, "Button", "&Advance", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP | WS_VISIBLE, 80, 4, 60, 10},
+        {4, "Button", "A&rrears", BS_AUTORADIOBUTTON | WS_VISIBLE, 80, 16, 60, 10},
+    }));
+    CheckRadioButton(dialog, 1, 2, 1);
+    CheckRadioButton(dialog, 3, 4, 4);
+    QTest::mouseClick(widget(GetDlgItem(dialog, 2)), Qt::LeftButton);
+    pump({dialog});
+    EXPECT_EQ(IsDlgButtonChecked(dialog, 1), 0u);
+    EXPECT_EQ(IsDlgButtonChecked(dialog, 2), 1u);
+    EXPECT_EQ(IsDlgButtonChecked(dialog, 4), 1u) << "the other group is untouched";
+    QTest::mouseClick(widget(GetDlgItem(dialog, 2)), Qt::LeftButton);
+    pump({dialog});
+    EXPECT_EQ(IsDlgButtonChecked(dialog, 2), 1u) << "a second click leaves it checked";
+    std::vector<Seen> commands = seenOf(WM_COMMAND);
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0].wParam, 2u);
+}
+
+TEST_F(DialogTest, BmSetStyleMovesTheDefaultLookAndEnterFollowsIt)
+{
+    HWND dialog = modeless(dialogTemplate({
+        {1, "Edit", "", WS_TABSTOP | WS_VISIBLE, 4, 4, 60, 12},
+        {2, "Button", "First", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 4, 30, 40, 14},
+        {3, "Button", "Second", BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 60, 30, 40, 14},
+    }));
+    auto isDefault = [&](int id) { return qobject_cast<QPushButton*>(widget(GetDlgItem(dialog, id)))->isDefault(); };
+    EXPECT_TRUE(isDefault(2));
+    SendDlgItemMessage(dialog, 2, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+    SendDlgItemMessage(dialog, 3, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+    EXPECT_FALSE(isDefault(2));
+    EXPECT_TRUE(isDefault(3));
+    SetFocus(GetDlgItem(dialog, 1));
+    seen().clear();
+    QTest::keyClick(widget(GetDlgItem(dialog, 1)), Qt::Key_Return);
+    pump({dialog});
+    std::vector<Seen> commands = seenOf(WM_COMMAND);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].wParam, 3u);
+    // Tabbing onto a push button makes it the default; leaving for an edit gives it back.
+    QTest::keyClick(widget(GetDlgItem(dialog, 1)), Qt::Key_Tab);
+    pump({dialog});
+    EXPECT_TRUE(isDefault(2));
+    EXPECT_FALSE(isDefault(3));
+}
+
+TEST_F(DialogTest, CtlColorTurnsAnEditsTextRedAndBack)
+{
+    // The dialog colours edit 1 dark red while its text holds a minus sign.
+    reaction() = [](HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, bool& handled) -> LRESULT {
+        if (message != WM_CTLCOLOR || HIWORD(static_cast<std::uintptr_t>(lParam)) != CTLCOLOR_EDIT)
+            return 0;
+        int id = LOWORD(static_cast<std::uintptr_t>(lParam));
+        if (getDlgItemText(dialog, id).find('-') == std::string::npos)
+            return 0;
+        auto dc = reinterpret_cast<HDC>(wParam);
+        SetTextColor(dc, RGB(128, 0, 0));
+        SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+        handled = true;
+        static HBRUSH brush = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
+        return reinterpret_cast<LRESULT>(brush);
+    };
+    HWND dialog = modeless(dialogTemplate({{1, "Edit", "", WS_TABSTOP | WS_VISIBLE, 4, 4, 80, 12}}));
+    auto* edit = qobject_cast<QLineEdit*>(widget(GetDlgItem(dialog, 1)));
+    SetDlgItemText(dialog, 1, "$ -5.00");
+    EXPECT_EQ(edit->palette().color(QPalette::Text), QColor(128, 0, 0));
+    SetDlgItemText(dialog, 1, "$ 5.00");
+    EXPECT_EQ(edit->palette().color(QPalette::Text), QColor(0, 0, 0));
+    QTest::keyClicks(edit, "-");   // typing asks again
+    pump({dialog});
+    EXPECT_EQ(edit->palette().color(QPalette::Text), QColor(128, 0, 0));
+}
+
+TEST_F(DialogTest, ADropDownListNotifiesOnlyTheUsersChoice)
+{
+    HWND dialog = modeless(dialogTemplate({{303, "ComboBox", "", CBS_DROPDOWNLIST | WS_TABSTOP | WS_VISIBLE, 4, 4, 80, 60}}));
+    for (const char* text : {"Daily", "Weekly", "Monthly"})
+        SendDlgItemMessage(dialog, 303, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    EXPECT_EQ(SendDlgItemMessage(dialog, 303, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("mon")), 2);
+    for (const Seen& s : seenOf(WM_COMMAND))
+        EXPECT_NE(HIWORD(static_cast<std::uintptr_t>(s.lParam)), CBN_SELCHANGE) << "CB_SELECTSTRING is not the user's choice";
+    SetFocus(GetDlgItem(dialog, 303));
+    seen().clear();
+    QTest::keyClick(widget(GetDlgItem(dialog, 303)), Qt::Key_Up);
+    pump({dialog});
+    EXPECT_EQ(SendDlgItemMessage(dialog, 303, CB_GETCURSEL, 0, 0), 1);
+    std::vector<Seen> commands = seenOf(WM_COMMAND);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(HIWORD(static_cast<std::uintptr_t>(commands[0].lParam)), CBN_SELCHANGE);
+    QWidget* combo = widget(GetDlgItem(dialog, 303));
+    EXPECT_LT(combo->height(), 40) << "the closed box, not the template's dropped height";
+}
+
+TEST_F(DialogTest, AnOwnerDrawnListAsksItsDialogToDrawEachRow)
+{
+    HWND dialog = modeless(dialogTemplate({{166, "ListBox", "", LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_EXTENDEDSEL | WS_VSCROLL | WS_TABSTOP | WS_VISIBLE, 4, 4, 150, 80}}));
+    std::vector<std::pair<UINT, DWORD>> drawn;
+    reaction() = [&drawn](HWND, UINT message, WPARAM, LPARAM lParam, bool& handled) -> LRESULT {
+        if (message != WM_DRAWITEM)
+            return 0;
+        auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+        if (item->itemAction & ODA_DRAWENTIRE)
+            drawn.emplace_back(item->itemID, item->itemData);
+        TextOut(item->hDC, item->rcItem.left, item->rcItem.top, "row", 3);
+        handled = true;
+        return TRUE;
+    };
+    EXPECT_EQ(SendDlgItemMessage(dialog, 166, LB_GETCURSEL, 0, 0), LB_ERR) << "an empty list has no selection";
+    for (DWORD data : {10u, 11u, 12u})
+        SendDlgItemMessage(dialog, 166, LB_INSERTSTRING, static_cast<WPARAM>(-1), static_cast<LPARAM>(data));
+    SendDlgItemMessage(dialog, 166, LB_SETSEL, TRUE, 1);
+    EXPECT_EQ(SendDlgItemMessage(dialog, 166, LB_GETCOUNT, 0, 0), 3);
+    EXPECT_EQ(SendDlgItemMessage(dialog, 166, LB_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(SendDlgItemMessage(dialog, 166, LB_GETITEMDATA, 2, 0), 12);
+    EXPECT_EQ(SendDlgItemMessage(dialog, 166, LB_GETTOPINDEX, 0, 0), 0);
+    grabWindowImage(dialog);
+    ASSERT_GE(drawn.size(), 3u);
+    EXPECT_EQ(drawn[0], std::make_pair(0u, 10u));
+    EXPECT_EQ(drawn[2], std::make_pair(2u, 12u));
+    for (const Seen& s : seenOf(WM_COMMAND))
+        EXPECT_NE(HIWORD(static_cast<std::uintptr_t>(s.lParam)), LBN_SELCHANGE) << "LB_SETSEL is not the user's selection";
+    SendDlgItemMessage(dialog, 166, LB_RESETCONTENT, 0, 0);
+    EXPECT_EQ(SendDlgItemMessage(dialog, 166, LB_GETCURSEL, 0, 0), LB_ERR);
+}
+
+} // namespace
