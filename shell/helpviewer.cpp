@@ -38,7 +38,10 @@ HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window)
     title_ = new QLabel(this);
     QFont bold = title_->font();
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.3);
+    if (bold.pointSizeF() > 0)
+        bold.setPointSizeF(bold.pointSizeF() * 1.3);
+    else if (bold.pixelSize() > 0)
+        bold.setPixelSize(bold.pixelSize() * 13 / 10);
     title_->setFont(bold);
     title_->setWordWrap(true);
     body_ = new QTextBrowser(this);
