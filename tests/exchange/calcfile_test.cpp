@@ -9,6 +9,7 @@
 #include <iterator>
 #include <limits>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -336,6 +337,7 @@ TEST_F(CalculationFileOnDisk, OpenFlowMessagesNameTheFile)
     writeRaw(folder / "length.nsb", wrongLength);
     writeRaw(folder / "count.nsb", badCount);
     writeRaw(folder / "good.nsb", valid);
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
 
     struct Row {
         fs::path path;
@@ -345,6 +347,7 @@ TEST_F(CalculationFileOnDisk, OpenFlowMessagesNameTheFile)
     } rows[] = {
         {folder / "missing.nsb", "missing.nsb", 961, "Error opening file:  missing.nsb"},
         {folder, "a folder", 961, "Error opening file:  a folder"},
+        {folder / "pipe", "pipe", 961, "Error opening file:  pipe"},  // no writer: must not wait
         {folder / "length.nsb", "length.nsb", 962,
          "length.nsb\r\nCannot open file. File is not in Norvale Sumwise format."},
         {folder / "count.nsb", "count.nsb", 963, "Error reading file:  count.nsb"},

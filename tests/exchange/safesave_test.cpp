@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -165,6 +166,35 @@ TEST_F(SafeSave, TheSystemRefusingAWriteLeavesTheOldFileWhole)
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the save did not report the write failure";
     EXPECT_EQ(contentOf(target), before);
     EXPECT_TRUE(leftovers().empty());
+}
+
+// A full disk: a small file system of its own, where the old file and the new one do not both
+// fit. Mounting needs the right to mount; without it the case is skipped.
+TEST_F(SafeSave, AFullDiskLeavesTheOldFileWhole)
+{
+    const fs::path disk = folder / "disk";
+    fs::create_directories(disk);
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=100k") != 0)
+        GTEST_SKIP() << "no right to mount a small file system here";
+    const fs::path onDisk = disk / "loan.nsb";
+    Calculation old = scheduleOf(700, 100.0);  // 39,341 bytes
+    FileFailure failure;
+    const int savedOld = saveCalculationFile(old, onDisk, MSG_CREATE_FAILED, failure);
+    const auto before = contentOf(onDisk);
+    Calculation big = scheduleOf(1161, 5.0);  // 65,157 bytes: both do not fit in 100 KB
+    const int savedBig = saveCalculationFile(big, onDisk, MSG_CREATE_FAILED, failure);
+    std::vector<std::string> names;
+    for (const auto& item : fs::directory_iterator(disk))
+        names.push_back(item.path().filename());
+    const auto after = contentOf(onDisk);
+    ::umount(disk.c_str());
+
+    ASSERT_EQ(savedOld, 1);
+    EXPECT_EQ(savedBig, 0);
+    EXPECT_EQ(failure.stringId, MSG_WRITE_FAILED);
+    EXPECT_EQ(failure.osError, ENOSPC);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(names, std::vector<std::string>{"loan.nsb"});
 }
 
 TEST_F(SafeSave, ATargetThatCannotBeCreatedNamesThePath)
