@@ -14,8 +14,10 @@
 // The reader takes nothing on trust. Besides a short file and an entry count outside 1 to 1161,
 // it refuses a title without its terminator, an option value that names no option, a date that
 // is not a calendar date of the years 1600 to 9999 (a date of all zeros means "not set"), and a
-// number that is not finite. A refused file leaves the calculation as it was; whoever opened it
-// shows "Error reading file:  " and the file's name.
+// number that is not finite. The whole file is read and checked before anything of the
+// calculation is replaced, so a refused file leaves the calculation as it was (only memory that
+// cannot be had after the old schedule was let go leaves it without a schedule); whoever opened
+// it shows "Error reading file:  " and the file's name.
 #pragma once
 
 #include <cstdint>
@@ -44,7 +46,8 @@ int writeCalculationFile(Calculation& calc, FileStream& file);
 
 // Reads a calculation from a file positioned anywhere (the length field and the version are
 // not read here). 1 on success, with CalcState's saved fields and the schedule replaced; 0 when
-// the file is short or holds a value outside its range, leaving the calculation unchanged.
+// the file is short or holds a value outside its range, leaving the calculation unchanged, or
+// when the store cannot take the schedule (calcStatus then says why).
 // ratePerSchedule and paymentPerSchedule are not stored; the caller recomputes them.
 int readCalculationFile(Calculation& calc, FileStream& file);
 
