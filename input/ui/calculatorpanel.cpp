@@ -1,0 +1,720 @@
+#include "input/ui/calculatorpanel.h"
+
+#include "engine/schedulestore.h"
+#include "engine/solve.h"
+#include "input/datetext.h"
+#include "input/defaults.h"
+#include "input/expression.h"
+#include "input/moneyformat.h"
+#include "input/ui/datefield.h"
+#include "input/ui/fieldwindow.h"
+#include "platform/platform.h"
+#include "resources/calculatordialogs.h"
+#include "resources/menus.h"
+#include "resources/stringtable.h"
+#include "shell/computing.h"
+#include "shell/help.h"
+#include "shell/mainwindow.h"
+#include "shell/messageboxes.h"
+#include "shell/shellstate.h"
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What the panel creates for itself and deletes when it goes.
+struct PanelResources {
+    HBRUSH windowBrush = nullptr;   // the red display's background
+    HFONT paymentHeaderFont = nullptr;
+    HFONT interestHeaderFont = nullptr;
+};
+PanelResources resources;
+
+constexpr int NUMERIC_EDITS[] = {CALC_PERIODS_EDIT, CALC_RATE_EDIT, CALC_PRINCIPAL_EDIT,
+                                 CALC_PAYMENT_EDIT, CALC_BALLOON_EDIT};
+constexpr int SOLVE_BUTTONS[] = {CALC_PERIODS_BUTTON, CALC_RATE_BUTTON, CALC_PRINCIPAL_BUTTON,
+                                 CALC_PAYMENT_BUTTON, CALC_BALLOON_BUTTON};
+
+bool isNumericEdit(int id)
+{
+    for (int edit : NUMERIC_EDITS)
+        if (edit == id)
+            return true;
+    return false;
+}
+
+bool isSolveButton(int id)
+{
+    for (int button : SOLVE_BUTTONS)
+        if (button == id)
+            return true;
+    return false;
+}
+
+// The button that solves for the variable of a field.
+int buttonOfField(int fieldId)
+{
+    switch (fieldId) {
+    case CALC_PERIODS_EDIT: return CALC_PERIODS_BUTTON;
+    case CALC_RATE_EDIT: return CALC_RATE_BUTTON;
+    case CALC_PRINCIPAL_EDIT: return CALC_PRINCIPAL_BUTTON;
+    case CALC_PAYMENT_EDIT: return CALC_PAYMENT_BUTTON;
+    default: return CALC_BALLOON_BUTTON;
+    }
+}
+
+// The stored variable behind a field.
+double& variableOfField(CalcState& s, int fieldId)
+{
+    switch (fieldId) {
+    case CALC_PERIODS_EDIT: return s.periods;
+    case CALC_RATE_EDIT: return s.annualRate;
+    case CALC_PRINCIPAL_EDIT: return s.principal;
+    case CALC_PAYMENT_EDIT: return s.payment;
+    default: return s.balloon;
+    }
+}
+
+// The field kind of a field when it shows a stored or typed number.
+unsigned kindOfField(int fieldId)
+{
+    switch (fieldId) {
+    case CALC_PERIODS_EDIT: return FIELD_WHOLE;
+    case CALC_RATE_EDIT: return FIELD_PERCENT;
+    default: return FIELD_MONEY;
+    }
+}
+
+long calculatorLParam(const ShellState& shell)
+{
+    return shell.calculatorWindow ? 1 : 0;
+}
+
+long sendCalcState(ShellState& shell, int code)
+{
+    if (!shell.mainWindow)
+        return 0;
+    return SendMessage(shell.mainWindow, WM_CALCSTATE, WPARAM(code), calculatorLParam(shell));
+}
+
+int queryCalcState(ShellState& shell)
+{
+    if (!shell.mainWindow)
+        return shell.calcStates.state();
+    return static_cast<int>(SendMessage(shell.mainWindow, WM_CALCSTATE, CALCSTATE_QUERY, 1));
+}
+
+std::vector<std::filesystem::path> defaultsFolders()
+{
+    std::vector<std::filesystem::path> folders{std::filesystem::path(currentDirectory())};
+    const std::filesystem::path program(moduleFileName());
+    if (program.has_parent_path())
+        folders.push_back(program.parent_path());
+    return folders;
+}
+
+void setOptionText(HWND panel, int controlId, int stringId)
+{
+    SetDlgItemText(panel, controlId, std::string(loadString(stringId)).c_str());
+}
+
+void showOptionTexts(HWND panel, const CalcState& s)
+{
+    setOptionText(panel, CALC_PAYMENT_FREQUENCY, s.paymentFrequency);
+    setOptionText(panel, CALC_PAYMENT_TIMING, s.paymentTiming);
+    setOptionText(panel, CALC_COMPOUNDING, s.compoundFrequency);
+    setOptionText(panel, CALC_DAY_COUNT, s.dayCountMode);
+}
+
+void dropDefaultLook(HWND button)
+{
+    if (button)
+        PostMessage(button, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+}
+
+void copyStartDateToScheduleDates(CalcState& s)
+{
+    s.paymentStartDay = s.interestStartDay = s.startDay;
+    s.paymentStartMonth = s.interestStartMonth = s.startMonth;
+    s.paymentStartYear = s.interestStartYear = s.startYear;
+}
+
+void showStartDate(HWND panel, const CalcState& s)
+{
+    std::string text;
+    if (s.startDay != 0) {
+        text = formatDateLong(s.startMonth, s.startDay, s.startYear);
+        padForCentring(text, DATE_FIELD_WIDTH);
+    }
+    SetDlgItemText(panel, CALC_START_DATE, text.c_str());
+}
+
+void commitStartDate(HWND panel, ShellState& shell)
+{
+    CalcState& s = shell.calc.state;
+    std::string typed;
+    commitDateField(panel, CALC_START_DATE, typed, s.startMonth, s.startDay, s.startYear,
+                    DATE_COMMIT_LONG_FORM);
+}
+
+// The text a field shows for its stored value, without the centring.
+std::string ownDisplay(const CalcState& s, int fieldId, int negativeStyle)
+{
+    double value = variableOfField(const_cast<CalcState&>(s), fieldId);
+    const FieldUpdate shown = updateFieldValue({}, FIELD_NUMERIC | FIELD_MODE_SHOW | kindOfField(fieldId),
+                                               FIELD_WIDTH, value, static_cast<uint8_t>(negativeStyle));
+    std::string text = shown.text;
+    trimLeadingSpaces(text);
+    return text;
+}
+
+void commitNumericField(HWND panel, ShellState& shell, int id)
+{
+    CalcState& s = shell.calc.state;
+    double& variable = variableOfField(s, id);
+    const unsigned kind = kindOfField(id);
+
+    char buffer[48] = {};
+    GetDlgItemText(panel, id, buffer, sizeof buffer);
+    std::string text = buffer;
+
+    int16_t* perSchedule = id == CALC_RATE_EDIT      ? &s.ratePerSchedule
+                           : id == CALC_PAYMENT_EDIT ? &s.paymentPerSchedule
+                                                     : nullptr;
+    if (perSchedule && *perSchedule) {
+        char fresh[40] = {};
+        GetDlgItemText(panel, id, fresh, sizeof fresh);
+        std::string squeezed;
+        for (const char* c = fresh; *c; ++c)
+            if (*c != ' ')
+                squeezed += *c;
+        if (squeezed == "Perschedule") {
+            putFieldValue(panel, id, FIELD_MODE_PER_SCHEDULE, FIELD_WIDTH, variable);
+            return;
+        }
+        *perSchedule = 0;
+    }
+
+    if (text.find_first_of("?=") != std::string::npos) {
+        SetDlgItemText(panel, id, "0.0");
+        putFieldValue(panel, id, FIELD_NUMERIC | FIELD_MODE_READ | kind, FIELD_WIDTH, variable);
+        PostMessage(panel, WM_USER, CALCREQ_SOLVE, MAKELPARAM(0, buttonOfField(id)));
+        return;
+    }
+
+    // The field's own picture of its value is read back as the number it shows, never as an
+    // expression: the bracketed negative looks ("($ -1,234.57)") clean to one, and evaluating it
+    // would round the stored value and mark the calculation required although nothing changed.
+    std::string untouched = text;
+    trimLeadingSpaces(untouched);
+    const bool ownText = !untouched.empty() && untouched == ownDisplay(s, id, shell.negativeStyle);
+
+    if (!ownText && cleanFieldText(text) == 1) {
+        double value = 0;
+        if (evaluateExpression(text, value) == 0) {
+            if (id == CALC_PERIODS_EDIT)
+                variable = std::floor(value + 0.005);
+            else
+                variable = value;
+            putFieldValue(panel, id, FIELD_NUMERIC | FIELD_MODE_SHOW | kind, FIELD_WIDTH, variable);
+            sendCalcState(shell, CALCSTATE_REQUIRED);
+        } else {
+            variable = 0;
+            putFieldValue(panel, id, FIELD_MODE_FORMULA_ERROR, FIELD_WIDTH, variable);
+        }
+        return;
+    }
+    putFieldValue(panel, id, FIELD_NUMERIC | FIELD_MODE_READ | kind, FIELD_WIDTH, variable);
+}
+
+// A field showing "Formula error", "Cancelled" or "Per schedule" shows its stored value again.
+void restoreFieldsBeforeSolve(HWND panel, ShellState& shell)
+{
+    CalcState& s = shell.calc.state;
+    s.ratePerSchedule = 0;
+    s.paymentPerSchedule = 0;
+    for (int id : NUMERIC_EDITS) {
+        char buffer[40] = {};
+        GetDlgItemText(panel, id, buffer, sizeof buffer);
+        std::string text = buffer;
+        while (!text.empty() && text.back() == ' ')
+            text.pop_back();
+        if (text.empty())
+            continue;
+        const unsigned char last = static_cast<unsigned char>(text.back());
+        if ((last >= 'A' && last <= 'Z') || (last >= 'a' && last <= 'z'))
+            putFieldValue(panel, id, FIELD_NUMERIC | FIELD_MODE_SHOW | kindOfField(id), FIELD_WIDTH,
+                          variableOfField(s, id));
+    }
+}
+
+void solveRequest(HWND panel, ShellState& shell, int buttonId)
+{
+    if (!commitPendingEdit(shell))
+        return;
+    restoreFieldsBeforeSolve(panel, shell);
+    CalcState& s = shell.calc.state;
+    copyStartDateToScheduleDates(s);
+    if (solveFor(shell.calc, buttonId) == 0)
+        s.interestMethodFlags = INTEREST_SIMPLE;
+}
+
+void clearCalculator(HWND panel, ShellState& shell)
+{
+    if (shell.clearingForNew) {
+        shell.newCalculationStarted = 1;
+        shell.currentFilePath.clear();
+        shell.currentFileName.clear();
+        if (shell.mainWindow)
+            SetWindowText(shell.mainWindow,
+                          (std::string(loadString(670)) + " - UNTITLED").c_str());
+    } else {
+        const int answer = MessageBox(shell.mainWindow ? shell.mainWindow : panel,
+                                      std::string(loadString(321)).c_str(), "Clear Norvale Sumwise",
+                                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+        if (answer != IDYES) {
+            SetFocus(GetDlgItem(panel, CALC_CLEAR));
+            return;
+        }
+    }
+    CalcState& s = shell.calc.state;
+    s.ratePerSchedule = 0;
+    s.paymentPerSchedule = 0;
+    freeCalculationBlocks(shell.calc);
+    for (int id : NUMERIC_EDITS)
+        SetDlgItemText(panel, id, "");
+    const std::vector<std::filesystem::path> folders = defaultsFolders();
+    resetCalculation(shell.calc, 1, folders);
+    updateDayCountAvailability();
+    sendCalcState(shell, CALCSTATE_CLEARED);
+    updateClearEnabling();
+    if (!shell.clearingForNew)
+        dropDefaultLook(GetDlgItem(panel, CALC_CLEAR));
+    SetFocus(GetDlgItem(panel, CALC_PERIODS_EDIT));
+}
+
+// A click on one of the option texts (or the icon) cycles that option.
+void optionTextClick(HWND panel, ShellState& shell, POINT clientPoint)
+{
+    POINT screen = clientPoint;
+    ClientToScreen(panel, &screen);
+    const int targets[] = {CALC_ICON, CALC_PAYMENT_FREQUENCY, CALC_PAYMENT_TIMING, CALC_COMPOUNDING,
+                           CALC_DAY_COUNT};
+    int hit = 0;
+    for (int id : targets) {
+        RECT r;
+        if (HWND control = GetDlgItem(panel, id); control && GetWindowRect(control, &r) &&
+                                                   PtInRect(&r, screen)) {
+            hit = id;
+            break;
+        }
+    }
+    if (!hit)
+        return;
+    const int state = queryCalcState(shell);
+    if (state == CALCSTATE_FRACTIONAL)
+        return;
+    CalcState& s = shell.calc.state;
+    switch (hit) {
+    case CALC_ICON:
+        PostMessage(panel, WM_COMMAND, CALC_OPTIONS, 0);
+        return;
+    case CALC_PAYMENT_FREQUENCY:
+        s.paymentFrequency = s.paymentFrequency >= FREQ_ANNUAL || s.paymentFrequency < FREQ_DAILY
+                                 ? FREQ_DAILY
+                                 : static_cast<int16_t>(s.paymentFrequency + 1);
+        setOptionText(panel, hit, s.paymentFrequency);
+        break;
+    case CALC_PAYMENT_TIMING:
+        s.paymentTiming = s.paymentTiming == TIMING_ADVANCE ? TIMING_ARREARS : TIMING_ADVANCE;
+        setOptionText(panel, hit, s.paymentTiming);
+        break;
+    case CALC_COMPOUNDING:
+        s.compoundFrequency =
+            s.compoundFrequency >= COMPOUND_ANNUALLY || s.compoundFrequency < COMPOUND_DAILY
+                ? COMPOUND_DAILY
+                : static_cast<int16_t>(s.compoundFrequency + 1);
+        setOptionText(panel, hit, s.compoundFrequency);
+        break;
+    case CALC_DAY_COUNT:
+        s.dayCountMode = s.dayCountMode == DAYS_30_360 ? DAYS_ACTUAL : DAYS_30_360;
+        setOptionText(panel, hit, s.dayCountMode);
+        break;
+    }
+    updateDayCountAvailability();
+    if (state == CALCSTATE_VALID) {
+        sendCalcState(shell, CALCSTATE_REQUIRED);
+        if (shell.mainWindow) {
+            InvalidateRect(shell.mainWindow, nullptr, FALSE);
+            UpdateWindow(shell.mainWindow);
+        }
+    }
+}
+
+void createResources(HWND panel)
+{
+    resources.windowBrush = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
+    resources.paymentHeaderFont = setControlFont(panel, CALC_PAYMENT_HEADER, FW_BOLD, 1, -16, 1);
+    resources.interestHeaderFont = setControlFont(panel, CALC_INTEREST_HEADER, FW_BOLD, 1, -16, 1);
+}
+
+void deleteResources()
+{
+    for (HGDIOBJ* object : {&resources.windowBrush, &resources.paymentHeaderFont,
+                            &resources.interestHeaderFont}) {
+        if (*object)
+            DeleteObject(*object);
+        *object = nullptr;
+    }
+}
+
+BOOL initPanel(HWND panel, ShellState& shell)
+{
+    shell.calculatorWindow = panel;
+    if (shell.openCommandLineFile) {
+        // Until calculation files open here, a file named at start is checked only: the panel
+        // starts as without one.
+        shell.openCommandLineFile = 0;
+        shell.loadDefaultsOnCreate = 1;
+    }
+    if (shell.loadDefaultsOnCreate) {
+        const std::vector<std::filesystem::path> folders = defaultsFolders();
+        resetCalculation(shell.calc, 0, folders);
+    }
+    createResources(panel);
+    shell.editWithFocus = 0;
+    SendDlgItemMessage(panel, CALC_START_DATE, EM_LIMITTEXT, DATE_TEXT_MAX, 0);
+    for (int id : NUMERIC_EDITS)
+        SendDlgItemMessage(panel, id, EM_LIMITTEXT, 19, 0);
+
+    PostMessage(panel, WM_USER, CALCREQ_SHOW_START_DATE, 0);
+    EnableWindow(GetDlgItem(panel, CALC_SCHEDULE), FALSE);
+    applyCalculationKind(0);
+    showOptionTexts(panel, shell.calc.state);
+    if (!shell.loadDefaultsOnCreate)
+        showCalculatorValues();
+    updateDayCountAvailability();
+    updateClearEnabling();
+    return TRUE;
+}
+
+LRESULT panelRequest(HWND panel, ShellState& shell, WPARAM request, LPARAM lParam)
+{
+    CalcState& s = shell.calc.state;
+    switch (request) {
+    case CALCREQ_SHOW_START_DATE:
+        if (shell.loadDefaultsOnCreate) {
+            setStartDateToday(panel);
+            copyStartDateToScheduleDates(s);
+            shell.loadDefaultsOnCreate = 0;
+        } else {
+            showStartDate(panel, s);
+        }
+        PostMessage(panel, WM_USER, CALCREQ_COMMIT_START_DATE, 0);
+        return TRUE;
+    case CALCREQ_COMMIT_START_DATE:
+        commitStartDate(panel, shell);
+        return TRUE;
+    case CALCREQ_DATE_REJECTED:
+        showMessage(shell, 355, MB_ICONEXCLAMATION);
+        shell.dateEntryPending = 0;
+        return TRUE;
+    case CALCREQ_SOLVE:
+        solveRequest(panel, shell, HIWORD(static_cast<std::uintptr_t>(lParam)));
+        return TRUE;
+    case CALCREQ_PROGRAM_ENDS:
+        if (shell.mainWindow)
+            ShowWindow(shell.mainWindow, SW_HIDE);
+        DestroyWindow(panel);
+        shell.calculatorWindow = nullptr;
+        return TRUE;
+    }
+    return FALSE;
+}
+
+LRESULT panelCommand(HWND panel, ShellState& shell, int id, UINT code)
+{
+    if (isNumericEdit(id)) {
+        if (code == EN_SETFOCUS) {
+            shell.editWithFocus = id;
+            prepareFieldForEditing(panel, id);
+        } else if (code == EN_KILLFOCUS) {
+            commitNumericField(panel, shell, id);
+            shell.editWithFocus = 0;
+        }
+        return TRUE;
+    }
+    if (id == CALC_START_DATE) {
+        if (code == EN_SETFOCUS) {
+            shell.editWithFocus = id;
+            prepareFieldForEditing(panel, id);
+        } else if (code == EN_KILLFOCUS && shell.editWithFocus != 0) {
+            commitStartDate(panel, shell);
+            copyStartDateToScheduleDates(shell.calc.state);
+            shell.editWithFocus = 0;
+        }
+        return TRUE;
+    }
+    if (code != BN_CLICKED)
+        return FALSE;
+    if (isSolveButton(id)) {
+        if (shell.dateEntryPending) {
+            shell.dateEntryPending = 0;
+            return TRUE;
+        }
+        dropDefaultLook(GetDlgItem(panel, id));
+        PostMessage(panel, WM_USER, CALCREQ_SOLVE, MAKELPARAM(0, id));
+        return TRUE;
+    }
+    switch (id) {
+    case CALC_MODE_BUTTON:
+        applyCalculationKind(1);
+        SetFocus(GetDlgItem(panel, CALC_PERIODS_EDIT));
+        dropDefaultLook(GetDlgItem(panel, CALC_MODE_BUTTON));
+        return TRUE;
+    case CALC_CLEAR:
+        clearCalculator(panel, shell);
+        return TRUE;
+    case CALC_OPTIONS:
+        DialogBox(shell.hInstance, "OPTIONS", shell.mainWindow ? shell.mainWindow : panel,
+                  OPTIONSMSGPROC);
+        return TRUE;
+    case CALC_SCHEDULE:
+        if (shell.mainWindow)
+            SendMessage(shell.mainWindow, WM_COMMAND, IDM_VIEW_SCHEDULE, 0);
+        return TRUE;
+    case IDCANCEL:
+        if (shell.mainWindow)
+            PostMessage(shell.mainWindow, WM_CLOSE, 0, 0);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+}  // namespace
+
+LRESULT SUMWISEMSGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    ShellState& shell = shellState();
+    switch (message) {
+    case WM_INITDIALOG:
+        return initPanel(dialog, shell);
+    case WM_USER:
+        return panelRequest(dialog, shell, wParam, lParam);
+    case WM_COMMAND:
+        return panelCommand(dialog, shell, static_cast<int>(LOWORD(wParam)),
+                            HIWORD(static_cast<std::uintptr_t>(lParam)));
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        if (helpModeClick(shell))
+            return TRUE;
+        optionTextClick(dialog, shell, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return TRUE;
+    case WM_KEYDOWN:
+        return helpKeyDown(shell, wParam) ? TRUE : FALSE;
+    case WM_CTLCOLOR:
+        if (HIWORD(static_cast<std::uintptr_t>(lParam)) == CTLCOLOR_EDIT) {
+            HWND control = GetDlgItem(dialog, LOWORD(static_cast<std::uintptr_t>(lParam)));
+            if (control)
+                return reinterpret_cast<LRESULT>(isNegativeFieldText(
+                    control, reinterpret_cast<HDC>(wParam), resources.windowBrush));
+        }
+        return 0;
+    case WM_SYSCOLORCHANGE:
+        if (resources.windowBrush)
+            DeleteObject(resources.windowBrush);
+        resources.windowBrush = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
+        return TRUE;
+    case WM_CLOSE:
+        PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+        return TRUE;
+    case WM_DESTROY:
+        deleteResources();
+        if (shell.calculatorWindow == dialog)
+            shell.calculatorWindow = nullptr;
+        shell.editWithFocus = 0;
+        return TRUE;
+    }
+    return FALSE;
+}
+
+bool calculatorKeyFilter(MSG* msg)
+{
+    ShellState& shell = shellState();
+    HWND panel = shell.calculatorWindow;
+    if (!panel || !msg->hwnd)
+        return false;
+    const bool inPanel = msg->hwnd == panel || IsChild(panel, msg->hwnd);
+    if (!inPanel)
+        return false;
+    if ((msg->message == WM_LBUTTONDOWN || msg->message == WM_LBUTTONDBLCLK) && shell.helpMode)
+        return helpModeClick(shell);
+    if (msg->message != WM_KEYDOWN || msg->hwnd == panel)
+        return false;
+
+    const int id = GetDlgCtrlID(msg->hwnd);
+    switch (msg->wParam) {
+    case VK_DOWN:
+        msg->wParam = VK_TAB;
+        return false;
+    case VK_RETURN:
+        if (id == CALC_BALLOON_EDIT) {
+            SetFocus(GetDlgItem(panel, CALC_START_DATE));
+            return true;
+        }
+        if (isNumericEdit(id) || id == CALC_START_DATE)
+            msg->wParam = VK_TAB;
+        return false;
+    case VK_ESCAPE:
+        shell.helpMode = 0;
+        return true;
+    case VK_UP: {
+        HWND old = msg->hwnd;
+        HWND previous = GetNextDlgTabItem(panel, old, TRUE);
+        if (!previous || previous == old)
+            return true;
+        SetFocus(previous);
+        if (isButton(previous))
+            SendMessage(previous, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+        if (isButton(old))
+            SendMessage(old, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+        return true;
+    }
+    case VK_F1:
+        if (GetKeyState(VK_SHIFT) < 0) {
+            shell.helpMode = 1;
+            return true;
+        }
+        return false;
+    }
+    return false;
+}
+
+void showSolveResult(int success, int fieldId, unsigned kindFlags, double value)
+{
+    ShellState& shell = shellState();
+    HWND panel = shell.calculatorWindow;
+    if (!panel || !isNumericEdit(fieldId))
+        return;
+    double& variable = variableOfField(shell.calc.state, fieldId);
+    if (success) {
+        variable = value;
+        putFieldValue(panel, fieldId, kindFlags | FIELD_NUMERIC | FIELD_MODE_SHOW_ZERO, FIELD_WIDTH,
+                      variable);
+        endComputing(shell);
+    } else {
+        variable = 0;
+        putFieldValue(panel, fieldId, FIELD_MODE_CANCELLED, FIELD_WIDTH, variable);
+        if (fieldId == CALC_PERIODS_EDIT)
+            prepareFieldForEditing(panel, fieldId);
+        if (shell.computingDialog)
+            SendMessage(shell.computingDialog, WM_COMMAND, IDCANCEL, 0);
+    }
+}
+
+void refreshCalculatorAfterFractional()
+{
+    ShellState& shell = shellState();
+    if (!shell.calculatorWindow)
+        return;
+    updateDayCountAvailability();
+    putFieldValue(shell.calculatorWindow, CALC_PERIODS_EDIT,
+                  FIELD_NUMERIC | FIELD_MODE_SHOW | FIELD_WHOLE, FIELD_WIDTH,
+                  shell.calc.state.periods);
+}
+
+void showCalculatorValues()
+{
+    ShellState& shell = shellState();
+    HWND panel = shell.calculatorWindow;
+    if (!panel)
+        return;
+    CalcState& s = shell.calc.state;
+    const unsigned show = FIELD_NUMERIC | FIELD_MODE_SHOW;
+    putFieldValue(panel, CALC_PERIODS_EDIT, show | FIELD_WHOLE, FIELD_WIDTH, s.periods);
+    putFieldValue(panel, CALC_PRINCIPAL_EDIT, show | FIELD_MONEY, FIELD_WIDTH, s.principal);
+    putFieldValue(panel, CALC_BALLOON_EDIT, show | FIELD_MONEY, FIELD_WIDTH, s.balloon);
+    putFieldValue(panel, CALC_RATE_EDIT,
+                  s.ratePerSchedule ? FIELD_MODE_PER_SCHEDULE : show | FIELD_PERCENT, FIELD_WIDTH,
+                  s.annualRate);
+    putFieldValue(panel, CALC_PAYMENT_EDIT,
+                  s.paymentPerSchedule ? FIELD_MODE_PER_SCHEDULE : show | FIELD_MONEY, FIELD_WIDTH,
+                  s.payment);
+}
+
+void applyCalculationKind(int toggle)
+{
+    ShellState& shell = shellState();
+    CalcState& s = shell.calc.state;
+    if (toggle) {
+        s.kind = s.kind == KIND_LOAN_ANNUITY ? KIND_SAVINGS_INVESTMENT : KIND_LOAN_ANNUITY;
+        sendCalcState(shell, CALCSTATE_REQUIRED);
+    }
+    HWND panel = shell.calculatorWindow;
+    if (!panel)
+        return;
+    const bool loans = s.kind != KIND_SAVINGS_INVESTMENT;
+    setOptionText(panel, CALC_MODE_BUTTON, loans ? 260 : 262);
+    setOptionText(panel, CALC_PERIODS_BUTTON, loans ? 263 : 264);
+    setOptionText(panel, CALC_PRINCIPAL_BUTTON, loans ? 265 : 266);
+    setOptionText(panel, CALC_PAYMENT_BUTTON, loans ? 268 : 270);
+    setOptionText(panel, CALC_BALLOON_BUTTON, loans ? 272 : 274);
+    setOptionText(panel, CALC_PAYMENT_HEADER, loans ? 385 : 380);
+}
+
+bool thirtyDayMonthsAvailable(int paymentFrequency, int compoundFrequency)
+{
+    if (compoundFrequency == COMPOUND_DAILY || compoundFrequency == COMPOUND_WEEKLY)
+        return false;
+    return !(paymentFrequency >= FREQ_DAILY && paymentFrequency <= FREQ_SEMIMONTHLY);
+}
+
+void updateDayCountAvailability()
+{
+    ShellState& shell = shellState();
+    HWND panel = shell.calculatorWindow;
+    if (!panel)
+        return;
+    CalcState& s = shell.calc.state;
+    if (thirtyDayMonthsAvailable(s.paymentFrequency, s.compoundFrequency)) {
+        EnableWindow(GetDlgItem(panel, CALC_DAY_COUNT), TRUE);
+        return;
+    }
+    if (s.dayCountMode == DAYS_30_360) {
+        s.dayCountMode = DAYS_ACTUAL;
+        setOptionText(panel, CALC_DAY_COUNT, s.dayCountMode);
+    }
+    EnableWindow(GetDlgItem(panel, CALC_DAY_COUNT), FALSE);
+}
+
+void updateClearEnabling()
+{
+    ShellState& shell = shellState();
+    HWND panel = shell.calculatorWindow;
+    if (!panel)
+        return;
+    const CalcState& s = shell.calc.state;
+    const double sum = std::fabs(s.periods) + std::fabs(s.balloon) + std::fabs(s.payment) +
+                       std::fabs(s.principal) + std::fabs(s.annualRate);
+    const bool hasValues = sum > 0.0009;
+    EnableWindow(GetDlgItem(panel, CALC_CLEAR), hasValues ? TRUE : FALSE);
+    if (shell.mainWindow)
+        if (HMENU menu = GetMenu(shell.mainWindow))
+            EnableMenuItem(menu, IDM_CLEAR_CALCULATOR,
+                           MF_BYCOMMAND | (hasValues ? MF_ENABLED : MF_DISABLED | MF_GRAYED));
+}
+
+void prepareFieldForEditing(HWND dialog, int controlId)
+{
+    char buffer[50] = {};
+    GetDlgItemText(dialog, controlId, buffer, sizeof buffer);
+    std::string text = buffer;
+    trimLeadingSpaces(text);
+    SetDlgItemText(dialog, controlId, text.c_str());
+    if (!text.empty())
+        if (HWND edit = GetDlgItem(dialog, controlId))
+            PostMessage(edit, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
+}

@@ -1,0 +1,23 @@
+// The calculator fields as windows: putting a value into a field or reading it back, the three
+// fixed texts, the red look of a negative field and the redisplay after the negative style
+// changed. The text rules are input/moneyformat.h's; this side reads and sets the edit's text
+// and tells the main window when a stored number changed.
+#pragma once
+
+#include "platform/types.h"
+
+// Moves a value between the field controlId of dialog and the stored double value: flags hold
+// the mode (1 read the field, 2 show the stored value or nothing for about 0, 3 show it also
+// for 0, 4 "Cancelled", 5 "Formula error", 6 "Per schedule") and the field kind; width is the
+// width the text is centred in. A changed number, "Cancelled" and "Formula error" mark the
+// calculation as required.
+void putFieldValue(HWND dialog, int controlId, unsigned flags, int width, double& value);
+
+// Puts the five calculator fields through the reader again, so they show the negative style
+// now in force (the rate and payment keep "Per schedule" while their marks are set).
+void redisplayFieldsForNegativeStyle();
+
+// The red look: while red display is on, a calculator edit (never the Start Date) whose text
+// holds "-" or "(" is drawn in dark red on the window colour with the given brush. Returns the
+// brush to paint with, or 0 for the default colours.
+HBRUSH isNegativeFieldText(HWND control, HDC dc, HBRUSH brush);
