@@ -11,7 +11,7 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     initPlatform();
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const std::vector<std::string> arguments(argv, argv + argc);
     const Startup startup = startupFromArguments(arguments);
     Program program;
     if (const int failure = program.start(startup))

@@ -1,0 +1,241 @@
+// Start-up: the intro or "-i", the command line's file name, the iconic start, the main
+// window's fixed size and title, and the click that only activates the program.
+#include "test_shell_fixture.h"
+
+#include "resources/stringtable.h"
+#include "shell/commandline.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdint>
+#include <fstream>
+
+namespace {
+
+// A file whose first four bytes hold its length, as every calculation file begins.
+void writeSizedFile(const std::string& path, size_t length)
+{
+    std::ofstream out(path, std::ios::binary);
+    const uint32_t n = uint32_t(length);
+    const unsigned char head[4] = {uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16), uint8_t(n >> 24)};
+    out.write(reinterpret_cast<const char*>(head), 4);
+    for (size_t i = 4; i < length; ++i)
+        out.put('\0');
+}
+
+}  // namespace
+
+TEST_F(ShellTest, DashIStartsWithTheCalculatorAtOnce)
+{
+    start({"-i"});
+    EXPECT_EQ(shell().introWindow, nullptr);
+    ASSERT_NE(calculator(), nullptr);
+    EXPECT_TRUE(IsWindowVisible(shell().mainWindow));
+    EXPECT_TRUE(IsWindowVisible(calculator()));
+    EXPECT_EQ(getWindowText(shell().mainWindow), "Norvale Sumwise Special Edition");
+    // Nothing has been computed: the status pane is empty, the calculator takes keys.
+    EXPECT_EQ(statusText().find_first_not_of(' '), std::string::npos) << statusText();
+    EXPECT_TRUE(IsChild(calculator(), GetFocus()));
+}
+
+TEST_F(ShellTest, TheMainWindowIsSizedFromTheDialogBaseUnitsAndHoldsTheStatusBarBelowTheView)
+{
+    start();
+    const LONG units = GetDialogBaseUnits();
+    const int bx = LOWORD(DWORD(units));
+    const int by = HIWORD(DWORD(units));
+    RECT frame;
+    GetWindowRect(shell().mainWindow, &frame);
+    EXPECT_EQ(frame.right - frame.left, bx * 65);
+    EXPECT_EQ(frame.bottom - frame.top, by * 189 / 8 + 30);
+    RECT client;
+    GetClientRect(shell().mainWindow, &client);
+    RECT view;
+    GetWindowRect(calculator(), &view);
+    POINT viewBottom{view.left, view.bottom};
+    ScreenToClient(shell().mainWindow, &viewBottom);
+    // The calculator is not cut off by the status bar, and the bar runs along the bottom.
+    EXPECT_LE(viewBottom.y, shell().statusBar.bar().top);
+    EXPECT_EQ(shell().statusBar.bar().bottom, client.bottom);
+}
+
+TEST_F(ShellTest, TheIntroShowsUntilAKeyIsPressedThenTheCalculator)
+{
+    start({});
+    ASSERT_NE(shell().introWindow, nullptr);
+    EXPECT_EQ(calculator(), nullptr);
+    EXPECT_FALSE(IsWindowVisible(shell().mainWindow));
+    RECT intro;
+    GetWindowRect(shell().introWindow, &intro);
+    EXPECT_EQ(intro.right - intro.left, 300);
+    EXPECT_EQ(intro.bottom - intro.top, 153);
+
+    key(widgetOf(shell().introWindow), Qt::Key_Space);
+    EXPECT_EQ(shell().introWindow, nullptr);
+    ASSERT_NE(calculator(), nullptr);
+    EXPECT_TRUE(IsWindowVisible(shell().mainWindow));
+}
+
+TEST_F(ShellTest, TheIntroGoesByItselfAfterASecond)
+{
+    start({});
+    ASSERT_NE(shell().introWindow, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] {
+            pump();
+            return calculator() != nullptr;
+        },
+        5000));
+    EXPECT_EQ(shell().introWindow, nullptr);
+}
+
+TEST_F(ShellTest, WithoutATimerTheIntroEndsAtOnce)
+{
+    setTimerLimitForTesting(0);
+    start({});
+    EXPECT_EQ(shell().introWindow, nullptr);
+    EXPECT_NE(calculator(), nullptr);
+}
+
+TEST_F(ShellTest, DdeTopicNamesAndASingleDigitAreNotFileNames)
+{
+    for (const char* argument : {"TRANSMIT", "ddedata", "DdeData", "7"}) {
+        CommandLineFile file;
+        int shown = 0;
+        EXPECT_FALSE(checkCommandLineFile(argument, path(""), file,
+                                          [&](const std::string&) { ++shown; }))
+            << argument;
+        EXPECT_EQ(shown, 0) << argument;
+    }
+    start({"-i", "TRANSMIT"});
+    EXPECT_EQ(shell().openCommandLineFile, 0);
+    EXPECT_TRUE(shell().currentFilePath.empty());
+    EXPECT_TRUE(messageBoxLog().empty());
+}
+
+TEST_F(ShellTest, BadCommandLineFilesAreReportedAndTheProgramStartsWithoutThem)
+{
+    writeSizedFile(path("short.nsb"), 100);
+    {
+        std::ofstream out(path("wrong.nsb"), std::ios::binary);
+        out << "this is not a calculation";
+    }
+    QDir(folder_.path()).mkdir("folder.nsb");
+    struct Case {
+        std::string argument;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {path("missing.nsb"), std::string(loadString(976)) + path("missing.nsb")},
+        {path("wrong.nsb"), path("wrong.nsb") + std::string(loadString(962))},
+        {path("folder.nsb"), std::string(loadString(961)) + path("folder.nsb")},
+    };
+    for (const Case& c : cases) {
+        CommandLineFile file;
+        std::string shown;
+        EXPECT_FALSE(checkCommandLineFile(c.argument, path(""), file,
+                                          [&](const std::string& text) { shown = text; }));
+        EXPECT_EQ(shown, c.message);
+        EXPECT_TRUE(file.path.empty());
+    }
+    // A file too short to hold its length is not a calculation file either.
+    {
+        std::ofstream out(path("tiny.nsb"), std::ios::binary);
+        out << "ab";
+    }
+    CommandLineFile file;
+    std::string shown;
+    EXPECT_FALSE(checkCommandLineFile(path("tiny.nsb"), path(""), file,
+                                      [&](const std::string& text) { shown = text; }));
+    EXPECT_EQ(shown, path("tiny.nsb") + std::string(loadString(962)));
+
+    // In the program: the box, then the calculator with the defaults.
+    answerBoxes({IDOK});
+    start({"-i", path("wrong.nsb")});
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text, path("wrong.nsb") + std::string(loadString(962)));
+    EXPECT_EQ(boxes()[0].caption, "Norvale Sumwise");
+    EXPECT_EQ(boxes()[0].style, MB_ICONEXCLAMATION);
+    EXPECT_NE(calculator(), nullptr);
+    EXPECT_TRUE(shell().currentFilePath.empty());
+    EXPECT_EQ(shell().openCommandLineFile, 0);
+}
+
+TEST_F(ShellTest, AFileNameWithoutAFolderIsTakenFromTheWorkingDirectory)
+{
+    writeSizedFile(path("loan.nsb"), 197);
+    CommandLineFile file;
+    ASSERT_TRUE(checkCommandLineFile("loan.nsb", folder_.path().toStdString(), file,
+                                     [](const std::string& text) { ADD_FAILURE() << text; }));
+    EXPECT_EQ(file.directory, folder_.path().toStdString());
+    EXPECT_EQ(file.path, path("loan.nsb"));
+    EXPECT_EQ(file.fileName, "loan.nsb");
+}
+
+TEST_F(ShellTest, CommandLineFormsOfTheIntroSwitchAndTheFileName)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        bool skipIntro;
+        std::string fileName;
+    };
+    const Case cases[] = {
+        {{}, false, ""},
+        {{"-i"}, true, ""},
+        {{"-i", "loan.nsb"}, true, "loan.nsb"},
+        {{"-iloan.nsb"}, true, "loan.nsb"},
+        {{"-i  loan.nsb"}, true, "loan.nsb"},
+        {{"loan.nsb"}, false, "loan.nsb"},
+        {{"my loans/a b.nsb"}, false, "my loans/a b.nsb"},
+    };
+    for (const Case& c : cases) {
+        const CommandLine line = parseCommandLine(c.arguments);
+        EXPECT_EQ(line.skipIntro, c.skipIntro) << testing::PrintToString(c.arguments);
+        EXPECT_EQ(line.fileName, c.fileName) << testing::PrintToString(c.arguments);
+    }
+}
+
+TEST_F(ShellTest, AGoodCommandLineFileIsOpenedInsteadOfTheDefaults)
+{
+    writeSizedFile(path("loan.nsb"), 197);
+    start({"-i", path("loan.nsb")});
+    EXPECT_TRUE(messageBoxLog().empty());
+    EXPECT_EQ(shell().currentFilePath, path("loan.nsb"));
+    EXPECT_EQ(shell().currentFileName, "loan.nsb");
+    EXPECT_EQ(shell().loadDefaultsOnCreate, 0);
+}
+
+TEST_F(ShellTest, StartedAsAnIconTheStatusBarIsLaidOutWhenTheIconIsOpened)
+{
+    std::vector<std::string> arguments = {"nsumwisese", "-iconic"};
+    ASSERT_EQ(program_->start(startupFromArguments(arguments)), 0);
+    EXPECT_TRUE(IsIconic(shell().mainWindow));
+    EXPECT_EQ(shell().startedMinimized, 1);
+    pump();
+    ASSERT_NE(calculator(), nullptr);
+    EXPECT_TRUE(IsIconic(shell().mainWindow));
+    EXPECT_FALSE(shell().statusBar.laidOut());
+
+    ShowWindow(shell().mainWindow, SW_RESTORE);
+    pump();
+    EXPECT_EQ(shell().startedMinimized, 0);
+    EXPECT_TRUE(shell().statusBar.laidOut());
+}
+
+TEST_F(ShellTest, TheClickThatActivatesTheProgramDoesNotPressAButton)
+{
+    start();
+    typeInto(108, "1000");
+    ASSERT_TRUE(IsWindowEnabled(item(115)));
+    // The program loses the activation; the user clicks Clear to bring it back.
+    SendMessage(shell().mainWindow, WM_ACTIVATEAPP, FALSE, 0);
+    SendMessage(shell().mainWindow, WM_MOUSEACTIVATE, 0, MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+    SendMessage(shell().mainWindow, WM_ACTIVATEAPP, TRUE, 0);
+    click(115);
+    EXPECT_TRUE(messageBoxLog().empty()) << "Clear asked its question";
+    // The next click acts.
+    answerBoxes({IDNO});
+    click(115);
+    EXPECT_EQ(boxes().size(), 1u);
+}
