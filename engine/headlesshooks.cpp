@@ -1,6 +1,7 @@
 #include "engine/headlesshooks.h"
 
 #include "engine/calculation.h"
+#include "engine/solve.h"
 #include "resources/stringtable.h"
 
 namespace {
@@ -9,13 +10,6 @@ constexpr int TEXT_ACCESS_HELP = 396;
 constexpr int TEXT_NOT_REACHABLE_PERIODS = 323;
 constexpr int REQUEST_PERIODS_NOT_REACHABLE = 11;
 constexpr size_t MAX_FIRST_TEXT = 253;
-
-// The fields of the calculator a solve result goes into.
-constexpr int FIELD_PERIODS = 104;
-constexpr int FIELD_RATE = 105;
-constexpr int FIELD_PRINCIPAL = 108;
-constexpr int FIELD_PAYMENT = 109;
-constexpr int FIELD_BALLOON = 110;
 
 std::string boxText(int stringId, int secondId)
 {
