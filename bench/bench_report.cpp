@@ -12,7 +12,8 @@
 
 namespace {
 
-// A 30-year-odd monthly loan of 1161 entries with its assumptions, built directly.
+// A monthly loan of 1161 entries (the start and 1160 payments) with its assumptions, built
+// directly.
 void largestSchedule(Calculation& calc)
 {
     CalcState& s = calc.state;
