@@ -197,7 +197,9 @@ protected:
         if (!isRoutedEvent(event->type()))
             return false;
         noteInputForKeyState(event);
-        if (state().redelivering > 0)
+        // What Qt makes of a redelivered event stays with it; new input from the window system
+        // (spontaneous) during a redelivery, say in a modal loop a click opened, is queued.
+        if (state().redelivering > 0 && !event->spontaneous())
             return false;
         auto* widget = qobject_cast<QWidget*>(object);
         if (!widget)
