@@ -1,0 +1,237 @@
+// Help as a user meets it: F1 on a control opens its topic (by kind where the control has
+// two), F1 on a highlighted menu item opens the command's topic instead of running it, Shift+F1
+// arms help mode for the next command or click, and message boxes that offer help open it on
+// Yes. Every context the program can ask for has a topic in the help file.
+#include "test_shell_fixture.h"
+
+#include "resources/menus.h"
+#include "resources/stringtable.h"
+#include "shell/help.h"
+#include "shell/helpcontexts.h"
+#include "shell/helpfile.h"
+#include "shell/messageboxes.h"
+
+#include <QMenu>
+
+#include <set>
+
+namespace {
+
+uint32_t lastHelpContext()
+{
+    const auto& log = helpRequestLog();
+    if (log.empty())
+        return 0;
+    return log.back().command == HELP_CONTEXT ? log.back().data : 0;
+}
+
+}  // namespace
+
+TEST(HelpFile, EveryContextTheProgramAsksForHasATopic)
+{
+    HelpFile file;
+    ASSERT_TRUE(file.load(NS_SOURCE_DIR "/resources/nsse.hlp"));
+    std::set<uint32_t> asked = {HELP_GENERAL_CONTEXT, 1607, 2300};  // 1607, 2300: engine messages
+    for (int command = 900; command <= 2300; ++command)
+        asked.insert(menuHelpContext(command));
+    for (const char* dialog : {"SUMWISE", "AMORT", "OPTIONS", "NEGATIVE", "SUBTOTAL"})
+        for (int id = 1; id < 600; ++id)
+            for (int kind : {KIND_LOAN_ANNUITY, KIND_SAVINGS_INVESTMENT})
+                asked.insert(controlHelpContext(dialog, id, kind));
+    EXPECT_GT(asked.size(), 50u);
+    for (uint32_t context : asked) {
+        const HelpTopic* topic = file.find(context);
+        ASSERT_NE(topic, nullptr) << "no topic for context " << context;
+        EXPECT_FALSE(topic->title.empty()) << context;
+        EXPECT_FALSE(topic->paragraphs.empty()) << context;
+    }
+}
+
+TEST(HelpFile, OddLinesAreTextAndRepeatedContextsAreIgnored)
+{
+    HelpFile file;
+    file.parse("# comment\nstray text\n[12] First\nline one\nline two\n\nsecond paragraph\n"
+               "[x] not a topic\n[] neither\n[12] Again\nignored\r\n[13]   Third  \r\n- a\n- b\n");
+    ASSERT_EQ(file.topics().size(), 2u);
+    const HelpTopic* first = file.find(12);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->title, "First");
+    ASSERT_EQ(first->paragraphs.size(), 2u);
+    EXPECT_EQ(first->paragraphs[0], "line one line two");
+    EXPECT_EQ(first->paragraphs[1], "second paragraph [x] not a topic [] neither");
+    const HelpTopic* third = file.find(13);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->title, "Third");
+    EXPECT_EQ(third->paragraphs, (std::vector<std::string>{"- a", "- b"}));
+    EXPECT_EQ(file.find(14), nullptr);
+    EXPECT_FALSE(file.load("/nonexistent/nsse.hlp"));
+    EXPECT_TRUE(file.topics().empty());
+}
+
+TEST(HelpContexts, AControlIdMeansWhatItsDialogSays)
+{
+    struct Case {
+        const char* dialog;
+        int control;
+        int kind;
+        uint32_t context;
+    };
+    const Case cases[] = {
+        {"SUMWISE", 101, KIND_LOAN_ANNUITY, 2107},
+        {"SUMWISE", 101, KIND_SAVINGS_INVESTMENT, 2103},
+        {"SUMWISE", 102, KIND_SAVINGS_INVESTMENT, 2109},
+        {"SUMWISE", 120, KIND_LOAN_ANNUITY, 1612},
+        {"sumwise", 110, KIND_SAVINGS_INVESTMENT, 2114},
+        // The assumptions panel reuses 120 and the subtotal dialog 250 to 258: general topic.
+        {"ASSUMPTIONS", 120, KIND_LOAN_ANNUITY, HELP_GENERAL_CONTEXT},
+        {"SUBTOTAL", 252, KIND_LOAN_ANNUITY, HELP_GENERAL_CONTEXT},
+        {"OPTIONS", 500, KIND_LOAN_ANNUITY, 1612},
+        {"NEGATIVE", 414, KIND_LOAN_ANNUITY, 2218},
+        {"", IDOK, KIND_LOAN_ANNUITY, HELP_GENERAL_CONTEXT},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(controlHelpContext(c.dialog, c.control, c.kind), c.context)
+            << c.dialog << " " << c.control;
+    EXPECT_EQ(menuHelpContext(IDM_SAVE), 1202u);
+    EXPECT_EQ(menuHelpContext(IDM_CLEAR_CALCULATOR), 1402u);
+    EXPECT_EQ(menuHelpContext(4711), HELP_GENERAL_CONTEXT);
+}
+
+TEST_F(ShellTest, F1OnThePaymentButtonOpensTheTopicOfTheKind)
+{
+    start();
+    SetFocus(item(101));
+    key(widget(101), Qt::Key_F1);
+    EXPECT_EQ(lastHelpContext(), 2107u);
+    EXPECT_EQ(program_->helpViewer().currentContext(), 2107u);
+    EXPECT_EQ(program_->helpViewer().currentTitle(), "Payment Amount");
+    EXPECT_TRUE(program_->helpViewer().isVisible());
+
+    click(113);  // Savings and Investments
+    ASSERT_EQ(shell().calc.state.kind, KIND_SAVINGS_INVESTMENT);
+    SetFocus(item(101));
+    key(widget(101), Qt::Key_F1);
+    EXPECT_EQ(lastHelpContext(), 2103u);
+    EXPECT_EQ(program_->helpViewer().currentTitle(), "Deposit Amount");
+    EXPECT_EQ(shell().helpMode, 0);
+}
+
+TEST_F(ShellTest, F1OnAHighlightedMenuItemOpensItsTopicAndDoesNotRunIt)
+{
+    start();
+    HMENU file = GetSubMenu(GetMenu(shell().mainWindow), 0);
+    QMenu* popup = popupMenuWidget(file);
+    ASSERT_NE(popup, nullptr);
+    popup->popup(QPoint(0, 0));
+    popup->setActiveAction(menuItemAction(file, IDM_EXIT));
+    QTest::keyClick(popup, Qt::Key_F1);
+    pump();
+    popup->hide();
+    EXPECT_EQ(lastHelpContext(), 1206u);
+    EXPECT_TRUE(IsWindow(shell().mainWindow)) << "Exit was carried out";
+    EXPECT_EQ(shell().helpMode, 0);
+}
+
+TEST_F(ShellTest, ShiftF1ThenClearCalculatorOpensItsTopicAndKeepsTheValues)
+{
+    start();
+    typeInto(108, "1000");
+    key(widget(104), Qt::Key_F1, Qt::ShiftModifier);
+    EXPECT_EQ(shell().helpMode, 1);
+    choose(IDM_CLEAR_CALCULATOR);
+    EXPECT_EQ(lastHelpContext(), 1402u);
+    EXPECT_EQ(shell().helpMode, 0);
+    EXPECT_EQ(shell().calc.state.principal, 1000.0);
+    EXPECT_TRUE(messageBoxLog().empty()) << "Clear asked its question";
+
+    // Esc leaves help mode; a click in help mode opens the general topic.
+    key(widgetOf(shell().mainWindow), Qt::Key_F1, Qt::ShiftModifier);
+    key(widgetOf(shell().mainWindow), Qt::Key_Escape);
+    EXPECT_EQ(shell().helpMode, 0);
+    key(widgetOf(shell().mainWindow), Qt::Key_F1, Qt::ShiftModifier);
+    QWidget* main = widgetOf(shell().mainWindow);
+    QTest::mouseClick(main, Qt::LeftButton, Qt::NoModifier, QPoint(main->width() / 2, main->height() - 5));
+    pump();
+    EXPECT_EQ(lastHelpContext(), HELP_GENERAL_CONTEXT);
+    EXPECT_EQ(shell().helpMode, 0);
+}
+
+TEST_F(ShellTest, ContentsAndHowToUseHelp)
+{
+    start();
+    choose(IDM_HELP_CONTENTS);
+    ASSERT_FALSE(helpRequestLog().empty());
+    EXPECT_EQ(helpRequestLog().back().command, HELP_INDEX);
+    EXPECT_EQ(helpRequestLog().back().file, path("nsse.hlp"));
+    EXPECT_EQ(program_->helpViewer().currentTitle(), "Contents");
+    EXPECT_NE(program_->helpViewer().currentText().toStdString().find("Clear Calculator"),
+              std::string::npos);
+    choose(IDM_HELP_ON_HELP);
+    EXPECT_EQ(helpRequestLog().back().command, HELP_HELPONHELP);
+    EXPECT_EQ(program_->helpViewer().currentContext(), 1502u);
+
+    // With little memory help is refused with a message.
+    setFreeSpaceForTesting(40000);
+    answerBoxes({IDOK});
+    const size_t before = helpRequestLog().size();
+    choose(IDM_HELP_CONTENTS);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text, std::string(loadString(948)));
+    EXPECT_EQ(boxes()[0].style, MB_ICONHAND);
+    EXPECT_EQ(helpRequestLog().size(), before);
+}
+
+TEST_F(ShellTest, F1InAMessageBoxOpensTheGeneralTopic)
+{
+    start();
+    typeInto(108, "1000");
+    // The question stays up; the user presses F1 in it, then answers No.
+    setMessageBoxAnswerer([&](const MessageBoxRecord& box) {
+        HWND up = box.box;
+        later(0, [up] {
+            QTest::keyClick(widgetOf(GetFocus()), Qt::Key_F1);
+            PostMessage(up, WM_COMMAND, IDNO, 0);
+        });
+        return 0;
+    });
+    click(115);  // Clear asks its question
+    EXPECT_EQ(lastHelpContext(), HELP_GENERAL_CONTEXT);
+    EXPECT_EQ(shell().calc.state.principal, 1000.0) << "the answer was not No";
+}
+
+TEST_F(ShellTest, AMessageWithHelpOpensItsTopicOnYesAndGivesTheFocusBackOnNo)
+{
+    start();
+    SetFocus(item(108));
+    answerBoxes({IDNO, IDYES});
+    EXPECT_EQ(showMessageWithHelp(shell(), 874, 0, 2300), IDNO);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text,
+              std::string(loadString(874)) + "\n\nAccess Help for more information?");
+    EXPECT_EQ(boxes()[0].style, MB_YESNO | MB_ICONQUESTION);
+    EXPECT_EQ(boxes()[0].caption, "Norvale Sumwise");
+    EXPECT_TRUE(helpRequestLog().empty());
+    EXPECT_EQ(GetFocus(), item(108));
+
+    EXPECT_EQ(showMessageWithHelp(shell(), 874, 0, 2300), IDYES);
+    EXPECT_EQ(lastHelpContext(), 2300u);
+    EXPECT_EQ(program_->helpViewer().currentTitle(), "Schedule Size");
+
+    // Without a context: an information box and nothing more.
+    answerBoxes({IDOK});
+    showMessageWithHelp(shell(), 813, 814, 0);
+    ASSERT_EQ(boxes().size(), 3u);
+    EXPECT_EQ(boxes()[2].text, std::string(loadString(813)) + std::string(loadString(814)));
+    EXPECT_EQ(boxes()[2].style, MB_ICONINFORMATION);
+}
+
+TEST_F(ShellTest, AMissingHelpFileIsSaidInTheHelpWindow)
+{
+    QFile::remove(folder_.filePath("nsse.hlp"));
+    start();
+    choose(IDM_HELP_CONTENTS);
+    EXPECT_TRUE(program_->helpViewer().isVisible());
+    EXPECT_EQ(program_->helpViewer().currentTitle(), "Help file not found");
+    EXPECT_NE(program_->helpViewer().currentText().toStdString().find(path("nsse.hlp")),
+              std::string::npos);
+}
