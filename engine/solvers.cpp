@@ -308,7 +308,11 @@ int solveOther(Calculation& calc, int variableId)
     }
 }
 
-int solvePeriods(Calculation& calc)
+namespace {
+
+// The first estimate of the number of periods, from the payments a year against the amount to
+// pay off (loan) or to save (savings); 0 when there is none.
+int estimatePeriods(Calculation& calc, double& estimate)
 {
     CalcState& s = calc.state;
     const double P = s.principal;
@@ -316,32 +320,40 @@ int solvePeriods(Calculation& calc)
     const double M = s.payment;
     const double r = s.annualRate;
     const double ppy = paymentsPerYear(s.paymentFrequency);
-
-    double estimate;
     if (!isSavings(calc)) {
         const double d = ppy * M - (P - B) * 0.5 * 0.01 * r;
         if (std::fabs(d) > 0.009) {
             estimate = ppy * (P - B) / d;
-        } else {
-            const double g = 0.01 * r * B / ppy;
-            if (std::fabs(g) > 0.009 && std::fabs(B - P) > 0.009) {
-                estimate = (B - P) / g;
-            } else {
-                s.calcStatus |= STATUS_NO_ESTIMATE;
-                engineui::sendCalcState(calc, CALCSTATE_REQUIRED);
-                return 0;
-            }
+            return 1;
         }
-    } else {
-        const double d = (B - P) * 0.5 * 0.01 * r + ppy * M;
-        if (std::fabs(d) < 0.009) {
-            engineui::requestMainWindow(calc, REQUEST_PERIODS_NOT_REACHABLE);
-            s.calcStatus |= STATUS_REPORTED;
-            engineui::sendCalcState(calc, CALCSTATE_REQUIRED);
-            return 0;
+        const double g = 0.01 * r * B / ppy;
+        if (std::fabs(g) > 0.009 && std::fabs(B - P) > 0.009) {
+            estimate = (B - P) / g;
+            return 1;
         }
-        estimate = ppy * (B - P) / d;
+        s.calcStatus |= STATUS_NO_ESTIMATE;
+        engineui::sendCalcState(calc, CALCSTATE_REQUIRED);
+        return 0;
     }
+    const double d = (B - P) * 0.5 * 0.01 * r + ppy * M;
+    if (std::fabs(d) < 0.009) {
+        engineui::requestMainWindow(calc, REQUEST_PERIODS_NOT_REACHABLE);
+        s.calcStatus |= STATUS_REPORTED;
+        engineui::sendCalcState(calc, CALCSTATE_REQUIRED);
+        return 0;
+    }
+    estimate = ppy * (B - P) / d;
+    return 1;
+}
+
+}  // namespace
+
+int solvePeriods(Calculation& calc)
+{
+    CalcState& s = calc.state;
+    double estimate = 0;
+    if (!estimatePeriods(calc, estimate))
+        return 0;
     if (estimate <= 850)
         s.periods = estimate;
     if (s.periods > 850 || s.periods < 2)
