@@ -1,44 +1,89 @@
-// nsumwise-cli batch: 30-year monthly loans solved for the payment, one JSON request in and one
-// JSON result out per loan, without the entries. items_per_second is solves per second.
+// nsumwise-cli batch on 30-year monthly loans solved for the payment, one JSON request in and
+// one JSON result out per loan, without the entries. items_per_second is solves per second.
+//
+// BM_CliBatchThirtyYearLoans runs the program itself, as a user does, and counts the CPU time
+// the program used (it runs on one core); BM_BatchInProcess runs the same batch through the
+// core library inside this process, the way to see where the time goes.
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "cli/clirun.h"
 
+extern char** environ;
+
 namespace {
 
-constexpr int LOANS = 1000;
+namespace fs = std::filesystem;
 
-std::string thirtyYearLoans()
+std::string thirtyYearLoans(int loans)
 {
     std::string lines;
     char line[200];
-    for (int i = 0; i < LOANS; ++i) {
+    for (int i = 0; i < loans; ++i) {
         std::snprintf(line, sizeof line,
                       R"({"solve":"payment","principal":%d,"rate":"%.3f","periods":360,"start":"%d/15/2027"})"
                       "\n",
-                      50000 + 850 * i, 2.0 + (i % 97) * 0.1, 1 + i % 12);
+                      50000 + 85 * (i % 10000), 2.0 + (i % 97) * 0.1, 1 + i % 12);
         lines += line;
     }
     return lines;
 }
 
-void BM_BatchPaymentThirtyYears(benchmark::State& state)
+void BM_CliBatchThirtyYearLoans(benchmark::State& state)
 {
-    const std::string input = thirtyYearLoans();
+    constexpr int LOANS = 20000;
+    const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "nsumwise-cli";
+    const fs::path input = fs::temp_directory_path() / ("ns-bench-cli-" + std::to_string(::getpid()));
+    std::ofstream(input) << thirtyYearLoans(LOANS);
+
+    for (auto _ : state) {
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 0, input.c_str(), O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+        char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("batch"), nullptr};
+        pid_t child = 0;
+        const int spawned = posix_spawn(&child, program.c_str(), &files, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&files);
+        int status = 0;
+        struct rusage usage {};
+        if (spawned != 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0) {
+            state.SkipWithError("nsumwise-cli batch did not solve every loan");
+            break;
+        }
+        const double cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+                           usage.ru_stime.tv_usec / 1e6;
+        state.SetIterationTime(cpu);
+    }
+    state.SetItemsProcessed(state.iterations() * LOANS);
+    fs::remove(input);
+}
+BENCHMARK(BM_CliBatchThirtyYearLoans)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_BatchInProcess(benchmark::State& state)
+{
+    constexpr int LOANS = 1000;
+    const std::string input = thirtyYearLoans(LOANS);
     const Today today {7, 22, 1997};
     for (auto _ : state) {
         std::istringstream in(input);
         std::ostringstream out;
-        const int status = runBatch(in, out, today, false);
-        if (status != EXIT_RESULT)
+        if (runBatch(in, out, today, false) != EXIT_RESULT)
             state.SkipWithError("a loan was not solved");
         benchmark::DoNotOptimize(out.str().size());
     }
     state.SetItemsProcessed(state.iterations() * LOANS);
 }
-BENCHMARK(BM_BatchPaymentThirtyYears)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BatchInProcess)->Unit(benchmark::kMillisecond);
 
 }  // namespace
