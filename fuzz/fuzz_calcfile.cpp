@@ -1,0 +1,52 @@
+// The calculation file reader from any bytes. A file is either refused, leaving the calculation
+// as it was, or read whole: then every value is within its range, writing it again gives back
+// the bytes it was read from, and every output form of the tool can show it.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include "cli/clioutput.h"
+#include "engine/calculation.h"
+#include "engine/headlesshooks.h"
+#include "exchange/calcfile.h"
+
+namespace {
+
+void require(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    MemoryFile file(data, size);
+    calculationFileLengthMatches(file);
+
+    Calculation calc;
+    std::strcpy(calc.state.title, "untouched");
+    if (!readCalculationFile(calc, file)) {
+        require(std::strcmp(calc.state.title, "untouched") == 0 && calc.state.count == 0);
+        return 0;
+    }
+    const size_t length = CALCFILE_HEADER_SIZE + 56 * static_cast<size_t>(calc.state.count);
+    require(calc.state.count >= 1 && calc.state.count <= 1161 && size >= length);
+    require(std::memchr(calc.state.title, 0, TITLE_SIZE) != nullptr);
+
+    MemoryFile again;
+    require(writeCalculationFile(calc, again) == 1);
+    require(again.bytes().size() == length);
+    require(std::memcmp(again.bytes().data() + 6, data + 6, length - 6) == 0);
+
+    updatePerScheduleFlags(calc);
+    HeadlessHooks hooks(calc);
+    Outcome outcome;
+    std::ostringstream out;
+    out << jsonLine(outcomeJson(calc, outcome, true));
+    writeCsv(calc, out);
+    require(writeTextReport(calc, out) == 1);
+    return 0;
+}
