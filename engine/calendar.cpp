@@ -1,54 +1,5 @@
 #include "engine/calendar.h"
 
-int16_t isLeapYear(int16_t year)
-{
-    return ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0) ? 1 : 0;
-}
-
-int16_t daysInMonth(int16_t month, int16_t year)
-{
-    switch (month) {
-    case 1: case 3: case 5: case 7: case 8: case 10: case 12:
-        return 31;
-    case 4: case 6: case 9: case 11:
-        return 30;
-    case 2:
-        return isLeapYear(year) ? 29 : 28;
-    default:
-        return 0;
-    }
-}
-
-int16_t daysBeforeMonth(int16_t month, int16_t year)
-{
-    // Cumulative lengths of the months of a common year.
-    static constexpr int16_t BEFORE[13] = {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-    if (month <= 1)
-        return 0;
-    if (month > 12)
-        return static_cast<int16_t>(365 + isLeapYear(year));
-    return static_cast<int16_t>(BEFORE[month] + (month > 2 ? isLeapYear(year) : 0));
-}
-
-int32_t daysBeforeYear(int16_t year)
-{
-    if (year < 1)
-        return 0;
-    const int32_t a = year - 1;
-    return 365 * a + a / 4 - a / 100 + a / 400;
-}
-
-int16_t daysInYear(int16_t year)
-{
-    return isLeapYear(year) ? 366 : 365;
-}
-
-DayNumber dateToDayNumber(int16_t day, int16_t month, int16_t year)
-{
-    const auto inner = static_cast<int16_t>(daysBeforeMonth(month, year) + day);
-    return daysBeforeYear(year) + inner;
-}
-
 namespace {
 
 // daysBeforeYear for any 32-bit year, so the year search below cannot overflow.

@@ -207,10 +207,12 @@ TEST(ScheduleComputation, EveryRowFollowsFromThePrevious)
             const ScheduleEntry& e = entryAt(calc, i);
             const double expected = previous + e.principalAdded + e.interest + (savings ? e.payment : -e.payment);
             ASSERT_NEAR(e.balance, expected, 1e-9) << describe(spec) << ", entry " << i;
-            if (!(e.flags & ENTRY_COMPOUNDS) || i == 0)
+            if (!(e.flags & ENTRY_COMPOUNDS) || i == 0) {
                 ASSERT_EQ(e.interest, 0) << describe(spec) << ", entry " << i;
-            if (i > 0)
+            }
+            if (i > 0) {
                 ASSERT_GE(e.date, entryAt(calc, i - 1).date) << describe(spec) << ", entry " << i;
+            }
             previous = e.balance;
         }
         EXPECT_EQ(residual, lastEntry(calc).balance - 250) << describe(spec);

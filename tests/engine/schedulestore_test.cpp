@@ -182,9 +182,11 @@ TEST(ScheduleStore, PerScheduleFlagsFollowPaymentsAndRates)
         updatePerScheduleFlags(calc);
         EXPECT_EQ(calc.state.paymentPerSchedule, r.paymentPerSchedule) << r.name;
         EXPECT_EQ(calc.state.ratePerSchedule, r.ratePerSchedule) << r.name;
-        if (!r.paymentPerSchedule)
+        if (!r.paymentPerSchedule) {
             EXPECT_EQ(calc.state.payment, 100) << r.name << ": a uniform payment is taken over";
-        if (!r.ratePerSchedule)
+        }
+        if (!r.ratePerSchedule) {
             EXPECT_DOUBLE_EQ(calc.state.annualRate, 12) << r.name << ": a uniform rate is taken over";
+        }
     }
 }

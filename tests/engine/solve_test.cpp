@@ -134,14 +134,16 @@ TEST(SolveValidation, EachCheckRefusesWithItsMessage)
         EXPECT_EQ(m.secondId, r.secondId) << r.name;
         EXPECT_EQ(m.helpContext, r.helpContext) << r.name;
         EXPECT_EQ(m.call, r.call) << r.name;
-        if (r.call == MessageCall::Show)
+        if (r.call == MessageCall::Show) {
             EXPECT_EQ(m.style, MB_ICONEXCLAMATION) << r.name;
+        }
         EXPECT_EQ(hooks.beginCount, 0) << r.name << ": nothing is computed";
         EXPECT_TRUE(hooks.solveResults.empty()) << r.name;
         EXPECT_EQ(calc.state.calcStatus, 0) << r.name;
         EXPECT_EQ(hooks.calculationState(), CALCSTATE_REQUIRED) << r.name;
-        if (r.stringId == 831)
+        if (r.stringId == 831) {
             EXPECT_EQ(calc.state.subtotalFrequency, SUBTOTAL_NONE) << r.name;
+        }
         else
             EXPECT_TRUE(sameInputs(before, calc.state)) << r.name;
     }
