@@ -41,6 +41,17 @@ bool focusNotificationWanted(QFocusEvent* event)
     return event->reason() != Qt::PopupFocusReason;
 }
 
+// EM_LIMITTEXT limits what the user types, not what the program sets: a text set longer than
+// the limit stays whole, and the user can only shorten it until it fits.
+constexpr const char* EDIT_LIMIT_PROPERTY = "nsEditLimit";
+
+void fitEditLimit(QLineEdit* edit, qsizetype textLength)
+{
+    const QVariant limit = edit->property(EDIT_LIMIT_PROPERTY);
+    const int typed = limit.isValid() ? limit.toInt() : 30000;
+    edit->setMaxLength(std::max<int>(typed, static_cast<int>(textLength)));
+}
+
 class EditWidget : public QLineEdit {
 public:
     explicit EditWidget(HWND hwnd, QWidget* parent) : QLineEdit(parent), hwnd_(hwnd) {}
@@ -272,9 +283,10 @@ QWidget* makeEdit(HWND hwnd, const QString& text, QWidget* parent)
     edit->setReadOnly((hwnd->style & ES_READONLY) != 0);
     edit->setMaxLength(30000);
     edit->setTextMargins(1, 0, 1, 0);
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [hwnd]() {
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [hwnd, edit]() {
         if (!isLive(hwnd))
             return;
+        fitEditLimit(edit, edit->text().size());
         notifyParent(hwnd, EN_CHANGE);
         applyControlColours(hwnd);
     });
@@ -360,7 +372,8 @@ LRESULT editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     switch (message) {
     case EM_LIMITTEXT:
-        edit->setMaxLength(wParam ? static_cast<int>(wParam) : 30000);
+        edit->setProperty(EDIT_LIMIT_PROPERTY, wParam ? static_cast<int>(wParam) : 30000);
+        fitEditLimit(edit, edit->text().size());
         return 0;
     case EM_SETSEL: {
         int start = static_cast<short>(LOWORD(static_cast<std::uintptr_t>(lParam)));
@@ -691,6 +704,7 @@ void setControlText(HWND hwnd, const std::string& text)
     QWidget* w = hwnd->widget;
     QString value = QString::fromStdString(text);
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        fitEditLimit(edit, value.size());
         if (edit->text() != value)
             edit->setText(value);
         edit->setCursorPosition(0);

@@ -142,15 +142,7 @@ HDC makeWidgetSurfaceDC(HWND hwnd, bool forPaint)
 {
     if (!hwnd->widget)
         return nullptr;
-    if (hwnd->surface.size() != hwnd->widget->size()) {
-        QImage grown(hwnd->widget->size(), QImage::Format_RGB32);
-        grown.fill(colorOf(GetSysColor(COLOR_WINDOW)));
-        if (!hwnd->surface.isNull()) {
-            QPainter copy(&grown);
-            copy.drawImage(0, 0, hwnd->surface);
-        }
-        hwnd->surface = grown;
-    }
+    ensureSurface(hwnd);
     HDC dc = newDC(DeviceContext::Surface);
     dc->hwnd = hwnd;
     dc->image = &hwnd->surface;

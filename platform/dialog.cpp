@@ -255,6 +255,8 @@ LRESULT defDialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                 SetFocus(target);
         }
         return 0;
+    case WM_GETFONT:
+        return handled ? handled : reinterpret_cast<LRESULT>(hwnd->font);
     case WM_NEXTDLGCTL:
         if (!handled) {
             HWND target = lParam ? reinterpret_cast<HWND>(wParam)

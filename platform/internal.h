@@ -112,6 +112,7 @@ std::vector<HWND> liveTopLevelWindows();
 LRESULT sendToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void placeChild(HWND hwnd, int x, int y, int width, int height);
 void invalidateAll(HWND hwnd, bool erase);
+void ensureSurface(HWND hwnd);   // the picture as large as the client area
 void paintWindowSurface(HWND hwnd, QWidget* widget, const QRegion& region);
 int nonClientHeight(HWND hwnd);
 

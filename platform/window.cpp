@@ -304,18 +304,25 @@ void invalidateAll(HWND hwnd, bool erase)
     hwnd->widget->update();
 }
 
-void paintWindowSurface(HWND hwnd, QWidget* widget, const QRegion& region)
+void ensureSurface(HWND hwnd)
 {
-    if (hwnd->surface.size() != widget->size()) {
-        QImage grown(widget->size(), QImage::Format_RGB32);
-        grown.fill(colorOf(GetSysColor(COLOR_WINDOW)));
+    QWidget* widget = hwnd->widget;
+    if (!widget || hwnd->surface.size() == widget->size())
+        return;
+    QImage grown(widget->size(), QImage::Format_RGB32);
+    grown.fill(colorOf(GetSysColor(COLOR_WINDOW)));
+    if (!hwnd->surface.isNull()) {
         QPainter copy(&grown);
         copy.drawImage(0, 0, hwnd->surface);
-        copy.end();
-        hwnd->surface = grown;
-        hwnd->invalid = QRegion(widget->rect());
-        hwnd->eraseInvalid = true;
     }
+    hwnd->surface = grown;
+    hwnd->invalid = QRegion(widget->rect());
+    hwnd->eraseInvalid = true;
+}
+
+void paintWindowSurface(HWND hwnd, QWidget* widget, const QRegion& region)
+{
+    ensureSurface(hwnd);
     if (!hwnd->invalid.isEmpty() && !hwnd->painting) {
         hwnd->painting = true;
         sendToWindow(hwnd, WM_PAINT, 0, 0);
@@ -838,17 +845,15 @@ BOOL UpdateWindow(HWND hwnd)
 {
     if (!isLive(hwnd) || !hwnd->widget)
         return FALSE;
-    if ((hwnd->kind == WindowKind::Own || hwnd->kind == WindowKind::Dialog) && !hwnd->invalid.isEmpty()
-        && !hwnd->painting) {
-        if (hwnd->surface.size() != hwnd->widget->size()) {
-            paintWindowSurface(hwnd, hwnd->widget, QRegion());
-        } else {
-            hwnd->painting = true;
-            sendToWindow(hwnd, WM_PAINT, 0, 0);
-            hwnd->painting = false;
-            hwnd->invalid = QRegion();
-            hwnd->eraseInvalid = false;
-        }
+    bool own = hwnd->kind == WindowKind::Own || hwnd->kind == WindowKind::Dialog;
+    if (own)
+        ensureSurface(hwnd);
+    if (own && !hwnd->invalid.isEmpty() && !hwnd->painting) {
+        hwnd->painting = true;
+        sendToWindow(hwnd, WM_PAINT, 0, 0);
+        hwnd->painting = false;
+        hwnd->invalid = QRegion();
+        hwnd->eraseInvalid = false;
     }
     hwnd->widget->update();
     return TRUE;

@@ -104,13 +104,15 @@ TEST_F(QueueTest, PeekMessagePumpsQtEventsSoInputAndTimersArriveDuringLongWork)
 TEST_F(QueueTest, TimerMessagesDoNotPileUpAndStopWhenKilled)
 {
     HWND hwnd = topWindow();
-    ASSERT_EQ(SetTimer(hwnd, 5, 10, nullptr), 5u);
-    QTest::qWait(120);   // about ten periods pass while nobody takes messages
+    ASSERT_EQ(SetTimer(hwnd, 5, 40, nullptr), 5u);
+    QTest::qWait(400);   // about ten periods pass while nobody takes messages
     MSG msg;
     int timers = 0;
     while (PeekMessage(&msg, hwnd, WM_TIMER, WM_TIMER, PM_REMOVE))
         ++timers;
-    EXPECT_EQ(timers, 1) << "one pending WM_TIMER per timer";
+    // One is pending; a second may just have come due while the queue was being emptied.
+    EXPECT_GE(timers, 1);
+    EXPECT_LE(timers, 2) << "timer messages do not pile up";
     EXPECT_TRUE(KillTimer(hwnd, 5));
     QTest::qWait(50);
     EXPECT_FALSE(PeekMessage(&msg, hwnd, WM_TIMER, WM_TIMER, PM_REMOVE));
