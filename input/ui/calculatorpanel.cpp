@@ -419,7 +419,10 @@ LRESULT panelRequest(HWND panel, ShellState& shell, WPARAM request, LPARAM lPara
         commitStartDate(panel, shell);
         return TRUE;
     case CALCREQ_DATE_REJECTED:
+        // The focus stays with the date that waits for correction.
         showMessage(shell, 355, MB_ICONEXCLAMATION);
+        if (shell.dateEntryPending)
+            SetFocus(GetDlgItem(panel, CALC_START_DATE));
         shell.dateEntryPending = 0;
         return TRUE;
     case CALCREQ_SOLVE:
