@@ -1,7 +1,9 @@
 #include "cli/clioutput.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
+#include <nlohmann/json.hpp>
 
 #include "cli/clirequest.h"
 #include "engine/calculation.h"
@@ -10,24 +12,96 @@
 
 namespace {
 
-nlohmann::ordered_json dateOrNull(DayNumber n)
-{
-    return n == 0 ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(isoDate(n));
-}
+// Writes JSON text as it goes. Keys and option words are this program's own ASCII names; texts
+// from outside go through the JSON library's escaping.
+class JsonWriter {
+public:
+    explicit JsonWriter(size_t expected) { text.reserve(expected); }
 
-nlohmann::ordered_json calendarDateOrNull(int16_t day, int16_t month, int16_t year)
-{
-    if (day == 0 && month == 0 && year == 0)
-        return nullptr;
-    return isoDate(dateToDayNumber(day, month, year));
-}
+    void open(char bracket)
+    {
+        separate();
+        text += bracket;
+        first_ = true;
+    }
+    void close(char bracket)
+    {
+        text += bracket;
+        first_ = false;
+    }
+    void key(std::string_view name)
+    {
+        separate();
+        text += '"';
+        text += name;
+        text += "\":";
+        first_ = true;
+    }
+    void null()
+    {
+        separate();
+        text += "null";
+    }
+    void word(std::string_view value)
+    {
+        separate();
+        text += '"';
+        text += value;
+        text += '"';
+    }
+    void words(std::string_view name, std::string_view value)
+    {
+        key(name);
+        word(value);
+    }
+    // The shortest form that reads back to the same double; null for what JSON cannot hold.
+    void number(double value)
+    {
+        separate();
+        if (!std::isfinite(value)) {
+            text += "null";
+            return;
+        }
+        char buffer[32];
+        text.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+    }
+    void number(std::string_view name, double value)
+    {
+        key(name);
+        number(value);
+    }
+    void integer(std::string_view name, long value)
+    {
+        key(name);
+        separate();
+        char buffer[24];
+        text.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+    }
+    void string(std::string_view value)
+    {
+        separate();
+        text += nlohmann::json(std::string(value)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
+    void date(std::string_view name, DayNumber n)
+    {
+        key(name);
+        if (n == 0)
+            null();
+        else
+            word(isoDate(n));
+    }
 
-std::string shortest(double value)
-{
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
+    std::string text;
+
+private:
+    void separate()
+    {
+        if (!first_)
+            text += ',';
+        first_ = false;
+    }
+    bool first_ = true;
+};
 
 double variableValue(const CalcState& s, int variableId)
 {
@@ -45,6 +119,59 @@ int entryCount(const Calculation& calc)
     const int count = calc.state.count;
     const int stored = static_cast<int>(calc.store.entries.size());
     return count < 0 ? 0 : (count < stored ? count : stored);
+}
+
+std::string shortest(double value)
+{
+    char buffer[32];
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+}
+
+void writeCalculation(const CalcState& s, JsonWriter& json)
+{
+    json.key("calculation");
+    json.open('{');
+    json.words("kind", kindWord(s.kind));
+    json.number("periods", s.periods);
+    json.number("rate", s.annualRate);
+    json.number("principal", s.principal);
+    json.number("payment", s.payment);
+    json.number("balloon", s.balloon);
+    const bool startSet = s.startDay != 0 || s.startMonth != 0 || s.startYear != 0;
+    json.date("start", startSet ? dateToDayNumber(s.startDay, s.startMonth, s.startYear) : 0);
+    json.words("payments", paymentFrequencyWord(s.paymentFrequency));
+    json.words("compounding", compoundFrequencyWord(s.compoundFrequency));
+    json.words("timing", paymentTimingWord(s.paymentTiming));
+    json.words("days", dayCountWord(s.dayCountMode));
+    json.words("subtotals", subtotalFrequencyWord(s.subtotalFrequency));
+    json.date("fiscalYearEnd", s.subtotalBase == SUBTOTAL_BASE_FISCAL ? s.fiscalYearEnd : 0);
+    json.key("title");
+    json.string(std::string_view(s.title, strnlen(s.title, TITLE_SIZE)));
+    json.close('}');
+}
+
+void writeEntries(const Calculation& calc, JsonWriter& json)
+{
+    json.key("entries");
+    json.open('[');
+    const int count = entryCount(calc);
+    for (int i = 0; i < count; ++i) {
+        const ScheduleEntry& e = calc.store.entries[static_cast<size_t>(i)];
+        json.open('{');
+        json.integer("index", i);
+        json.date("date", e.date);
+        json.integer("dayNumber", e.date);
+        json.integer("number", e.paymentNumber);
+        json.integer("flags", e.flags);
+        json.number("principalAdded", e.principalAdded);
+        json.number("payment", e.payment);
+        json.number("interest", e.interest);
+        json.number("rate", e.rate);
+        json.number("balance", e.balance);
+        json.number("balloon", e.balloon);
+        json.close('}');
+    }
+    json.close(']');
 }
 
 }  // namespace
@@ -70,71 +197,47 @@ std::string isoDate(DayNumber n)
     return buffer;
 }
 
-nlohmann::ordered_json calculationJson(const CalcState& s)
+std::string outcomeJson(const Calculation& calc, const Outcome& outcome, bool withEntries)
 {
-    const size_t titleLength = strnlen(s.title, TITLE_SIZE);
-    return {
-        {"kind", kindWord(s.kind)},
-        {"periods", s.periods},
-        {"rate", s.annualRate},
-        {"principal", s.principal},
-        {"payment", s.payment},
-        {"balloon", s.balloon},
-        {"start", calendarDateOrNull(s.startDay, s.startMonth, s.startYear)},
-        {"payments", paymentFrequencyWord(s.paymentFrequency)},
-        {"compounding", compoundFrequencyWord(s.compoundFrequency)},
-        {"timing", paymentTimingWord(s.paymentTiming)},
-        {"days", dayCountWord(s.dayCountMode)},
-        {"subtotals", subtotalFrequencyWord(s.subtotalFrequency)},
-        {"fiscalYearEnd", s.subtotalBase == SUBTOTAL_BASE_FISCAL ? dateOrNull(s.fiscalYearEnd) : nullptr},
-        {"title", std::string(s.title, titleLength)},
-    };
-}
-
-nlohmann::ordered_json entriesJson(const Calculation& calc)
-{
-    nlohmann::ordered_json entries = nlohmann::ordered_json::array();
-    const int count = entryCount(calc);
-    for (int i = 0; i < count; ++i) {
-        const ScheduleEntry& e = calc.store.entries[static_cast<size_t>(i)];
-        entries.push_back({
-            {"index", i},
-            {"date", dateOrNull(e.date)},
-            {"dayNumber", e.date},
-            {"number", e.paymentNumber},
-            {"flags", e.flags},
-            {"principalAdded", e.principalAdded},
-            {"payment", e.payment},
-            {"interest", e.interest},
-            {"rate", e.rate},
-            {"balance", e.balance},
-            {"balloon", e.balloon},
-        });
+    JsonWriter json(withEntries ? 512 + 240 * static_cast<size_t>(entryCount(calc)) : 512);
+    json.open('{');
+    json.words("state", stateWord(outcome.calculationState));
+    json.key("solved");
+    if (outcome.solvedVariable)
+        json.word(variableName(outcome.solvedVariable));
+    else
+        json.null();
+    json.key("value");
+    if (outcome.solvedVariable)
+        json.number(variableValue(calc.state, outcome.solvedVariable));
+    else
+        json.null();
+    json.key("messages");
+    json.open('[');
+    for (const MessageRecord& m : outcome.messages) {
+        json.open('{');
+        json.integer("id", m.stringId);
+        json.key("text");
+        json.string(m.text);
+        json.close('}');
     }
-    return entries;
-}
-
-nlohmann::ordered_json outcomeJson(const Calculation& calc, const Outcome& outcome, bool withEntries)
-{
-    nlohmann::ordered_json messages = nlohmann::ordered_json::array();
-    for (const MessageRecord& m : outcome.messages)
-        messages.push_back({{"id", m.stringId}, {"text", m.text}});
-    nlohmann::ordered_json result = {
-        {"state", stateWord(outcome.calculationState)},
-        {"solved", outcome.solvedVariable ? nlohmann::ordered_json(variableName(outcome.solvedVariable)) : nullptr},
-        {"value", outcome.solvedVariable ? nlohmann::ordered_json(variableValue(calc.state, outcome.solvedVariable))
-                                         : nullptr},
-        {"messages", std::move(messages)},
-        {"calculation", calculationJson(calc.state)},
-    };
+    json.close(']');
+    writeCalculation(calc.state, json);
     if (withEntries)
-        result["entries"] = entriesJson(calc);
-    return result;
+        writeEntries(calc, json);
+    json.close('}');
+    return std::move(json.text);
 }
 
-std::string jsonLine(const nlohmann::ordered_json& value)
+std::string lineErrorJson(long line, const std::string& error)
 {
-    return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    JsonWriter json(64 + error.size());
+    json.open('{');
+    json.integer("line", line);
+    json.key("error");
+    json.string(error);
+    json.close('}');
+    return std::move(json.text);
 }
 
 void writeCsv(const Calculation& calc, std::ostream& out)

@@ -20,7 +20,6 @@
 // ending in CR LF; a date of 0 is an empty cell.
 #pragma once
 
-#include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -43,11 +42,12 @@ std::string_view stateWord(int calculationState);
 // "YYYY-MM-DD"; empty for a day number of 0.
 std::string isoDate(DayNumber n);
 
-nlohmann::ordered_json calculationJson(const CalcState& s);
-nlohmann::ordered_json entriesJson(const Calculation& calc);
-nlohmann::ordered_json outcomeJson(const Calculation& calc, const Outcome& outcome, bool withEntries);
-// One line of JSON: text that is not UTF-8 (a title from a file) is replaced, never refused.
-std::string jsonLine(const nlohmann::ordered_json& value);
+// The json form as one line, without its line end. The object is written straight out, the
+// texts (the title, the messages) through the JSON library's escaping, which replaces bytes
+// that are not UTF-8 (a title from a file) instead of refusing them.
+std::string outcomeJson(const Calculation& calc, const Outcome& outcome, bool withEntries);
+// A batch line that could not be taken: {"line": n, "error": text}.
+std::string lineErrorJson(long line, const std::string& error);
 
 void writeCsv(const Calculation& calc, std::ostream& out);
 // 1, or 0 when the stream failed.

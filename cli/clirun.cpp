@@ -108,9 +108,9 @@ int runBatch(std::istream& in, std::ostream& out, const Today& today, bool withE
         if (parseBatchLine(line, request, error))
             status = runSolve(request, today, calc, outcome, error);
         if (status == EXIT_USAGE)
-            out << jsonLine({{"line", number}, {"error", error.text}}) << '\n';
+            out << lineErrorJson(number, error.text) << '\n';
         else
-            out << jsonLine(outcomeJson(calc, outcome, withEntries)) << '\n';
+            out << outcomeJson(calc, outcome, withEntries) << '\n';
         worst = std::max(worst, status);
     }
     out.flush();

@@ -32,7 +32,7 @@ void showRequestError(const RequestError& error)
 int writeOutput(Calculation& calc, const Outcome& outcome, const std::string& format)
 {
     if (format == "json") {
-        std::cout << jsonLine(outcomeJson(calc, outcome, true)) << '\n';
+        std::cout << outcomeJson(calc, outcome, true) << '\n';
     } else if (format == "csv") {
         writeCsv(calc, std::cout);
     } else if (!writeTextReport(calc, std::cout)) {

@@ -3,7 +3,7 @@
 // solved and shown as a result line.
 #include <cstdint>
 #include <cstdlib>
-#include <sstream>
+#include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "cli/clioutput.h"
@@ -54,7 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Outcome outcome;
     const int status = runSolve(request, TODAY, solved, outcome, error);
     require(status == EXIT_RESULT || status == EXIT_REFUSED);
-    std::ostringstream out;
-    out << jsonLine(outcomeJson(solved, outcome, true));
+    require(nlohmann::json::accept(outcomeJson(solved, outcome, true)));
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "cli/clioutput.h"
@@ -45,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     HeadlessHooks hooks(calc);
     Outcome outcome;
     std::ostringstream out;
-    out << jsonLine(outcomeJson(calc, outcome, true));
+    // The json form is JSON whatever the title holds.
+    require(nlohmann::json::accept(outcomeJson(calc, outcome, true)));
     writeCsv(calc, out);
     require(writeTextReport(calc, out) == 1);
     return 0;
