@@ -109,6 +109,11 @@ void setTopLevelGeometry(HWND hwnd, int x, int y, int width, int height);
 QSize nonClientSize(HWND hwnd);
 HWND topLevelOf(HWND hwnd);
 std::vector<HWND> liveTopLevelWindows();
+// Top-level widgets of destroyed windows wait, hidden, for one round of Qt's events.
+void buryWindow(QWidget* top);
+std::vector<QPointer<QWidget>> takeBuriedWindows();
+void noteActiveWindow(HWND hwnd);
+HWND intendedActiveWindow();
 LRESULT sendToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void placeChild(HWND hwnd, int x, int y, int width, int height);
 void invalidateAll(HWND hwnd, bool erase);

@@ -48,6 +48,7 @@ struct QueueState {
     KeyState currentKeys;                       // as of the message being handled
     DWORD currentTime = 0;
     int redelivering = 0;
+    bool correcting = false;
 };
 
 QueueState& state()
@@ -181,6 +182,8 @@ UINT mouseMessage(const QMouseEvent* event, HWND target)
     }
 }
 
+void windowActivated(QObject* object);
+
 // Holds keyboard and mouse input for the layer's windows back in the queue.
 class InputRouter : public QObject {
 public:
@@ -189,6 +192,10 @@ public:
 protected:
     bool eventFilter(QObject* object, QEvent* event) override
     {
+        if (event->type() == QEvent::WindowActivate) {
+            windowActivated(object);
+            return false;
+        }
         if (event->type() == QEvent::FocusIn) {
             if (auto* widget = qobject_cast<QWidget*>(object))
                 noteFocusIn(widget, static_cast<QFocusEvent*>(event)->reason());
@@ -250,6 +257,40 @@ protected:
         return true;
     }
 };
+
+// An own-class top-level window that becomes active gets the focus itself, so its procedure's
+// WM_SETFOCUS decides where it goes (the main window sends it on to a field). Dialogs keep
+// Qt's way: the control that had the focus gets it back.
+//
+// The window system may report an activation late, for a window shown and hidden again before
+// the report arrived (a message box answered at once, a dialog closed): a window that is no
+// longer shown cannot be active, so the window the layer last activated is made active again,
+// quietly, without a focus change of its own.
+void windowActivated(QObject* object)
+{
+    auto* top = qobject_cast<QWidget*>(object);
+    if (!top || !top->isWindow() || state().correcting)
+        return;
+    if (!top->isVisible()) {
+        HWND intended = intendedActiveWindow();
+        QWidget* target = isLive(intended) && intended->widget ? intended->widget->window() : nullptr;
+        if (target && target->isVisible() && target != top) {
+            state().correcting = true;
+            QApplication::setActiveWindow(target);
+            state().correcting = false;
+        }
+        return;
+    }
+    HWND hwnd = windowOf(top);
+    if (!hwnd || !isLive(hwnd))
+        return;
+    noteActiveWindow(hwnd);
+    if (hwnd->kind != WindowKind::Own || !hwnd->topLevel || !hwnd->widget)
+        return;
+    if (!hwnd->widget->isEnabled() || hwnd->iconic)
+        return;
+    hwnd->widget->setFocus(Qt::ActiveWindowFocusReason);
+}
 
 bool matches(const MSG& msg, HWND hwnd, UINT first, UINT last)
 {
@@ -316,8 +357,13 @@ bool takeMessage(MSG* out, HWND hwnd, UINT first, UINT last, bool remove)
 
 void runQtEvents(bool wait)
 {
+    // Windows hidden before this round are deleted after it, once the window system's late
+    // reports about them have been taken.
+    std::vector<QPointer<QWidget>> buried = takeBuriedWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents(wait ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
+    for (QPointer<QWidget>& widget : buried)
+        delete widget.data();
 }
 
 } // namespace

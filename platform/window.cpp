@@ -30,6 +30,8 @@ struct WindowRegistry {
     QHash<const QWidget*, HWND> byWidget;
     std::map<std::string, WindowClass> classes;   // by upper-case name
     HWND capture = nullptr;
+    HWND active = nullptr;
+    std::vector<QPointer<QWidget>> buried;
 };
 
 WindowRegistry& registry()
@@ -66,13 +68,10 @@ protected:
             sendToWindow(hwnd_, WM_SIZE, 0, MAKELPARAM(static_cast<WORD>(width()), static_cast<WORD>(height())));
         invalidateAll(hwnd_, true);
     }
-    void focusInEvent(QFocusEvent* event) override
+    void focusInEvent(QFocusEvent*) override
     {
-        if (!isLive(hwnd_) || hwnd_->destroying)
-            return;
-        HWND previous = nullptr;
-        sendToWindow(hwnd_, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
-        (void)event;
+        if (isLive(hwnd_) && !hwnd_->destroying)
+            sendToWindow(hwnd_, WM_SETFOCUS, 0, 0);
     }
     void focusOutEvent(QFocusEvent* event) override
     {
@@ -177,6 +176,23 @@ void forgetWindow(HWND hwnd)
 }
 
 bool isLive(HWND hwnd) { return hwnd && registry().live.count(hwnd) != 0; }
+
+void buryWindow(QWidget* top)
+{
+    top->hide();
+    registry().buried.emplace_back(top);
+}
+
+std::vector<QPointer<QWidget>> takeBuriedWindows()
+{
+    std::vector<QPointer<QWidget>> buried;
+    buried.swap(registry().buried);
+    return buried;
+}
+
+void noteActiveWindow(HWND hwnd) { registry().active = hwnd; }
+
+HWND intendedActiveWindow() { return isLive(registry().active) ? registry().active : nullptr; }
 
 std::vector<HWND> liveTopLevelWindows()
 {
@@ -494,8 +510,10 @@ BOOL DestroyWindow(HWND hwnd)
         siblings.erase(std::remove(siblings.begin(), siblings.end(), hwnd), siblings.end());
     }
     if (top) {
-        top->hide();
-        top->deleteLater();
+        if (top->isWindow())
+            buryWindow(top);
+        else
+            top->deleteLater();
     }
     // A destroyed top-level window hands the activation back to its owner.
     if (hwnd->topLevel && hwnd->owner && isLive(hwnd->owner) && hadFocus) {
@@ -595,7 +613,8 @@ HWND SetFocus(HWND hwnd)
     if (!isLive(hwnd) || !hwnd->widget)
         return previous;
     QWidget* window = hwnd->widget->window();
-    if (QApplication::activeWindow() != window) {
+    if (QApplication::activeWindow() != window && window->isVisible()) {
+        noteActiveWindow(windowOf(window));
         window->activateWindow();
         QApplication::setActiveWindow(window);
     }
@@ -613,6 +632,7 @@ HWND SetActiveWindow(HWND hwnd)
     QWidget* window = hwnd->widget->window();
     if (!window->isVisible())
         return previous;
+    noteActiveWindow(windowOf(window));
     window->activateWindow();
     QApplication::setActiveWindow(window);
     return previous;

@@ -296,3 +296,33 @@ TEST_F(DialogTest, AnOwnerDrawnListAsksItsDialogToDrawEachRow)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DialogTest, AnOwnWindowActivatedAgainTakesTheFocusAndItsProcedurePlacesIt)
+{
+    // A main window holding a view with two edits; its WM_SETFOCUS sends the focus to the
+    // second edit, whatever had it before, as the program's main window does.
+    HWND main = topWindow(400, 300);
+    HWND view = modeless(dialogTemplate({{1, "Edit", "", WS_TABSTOP | WS_VISIBLE, 4, 4, 60, 12},
+                                         {2, "Edit", "", WS_TABSTOP | WS_VISIBLE, 4, 20, 60, 12}},
+                                        WS_CHILD | WS_VISIBLE),
+                         main);
+    reaction() = [view, main](HWND hwnd, UINT message, WPARAM, LPARAM, bool& handled) -> LRESULT {
+        if (hwnd == main && message == WM_SETFOCUS) {
+            SetFocus(GetDlgItem(view, 2));
+            handled = true;
+        }
+        return 0;
+    };
+    SetActiveWindow(main);
+    SetFocus(GetDlgItem(view, 1));
+    ASSERT_EQ(GetFocus(), GetDlgItem(view, 1));
+    clickLater(50, OK_BUTTON);
+    size_t before = seenOf(WM_SETFOCUS).size();
+    DialogBoxIndirectParam(modalTemplate(), main, NESTINGPROC, 1);
+    EXPECT_GT(seenOf(WM_SETFOCUS).size(), before);
+    EXPECT_EQ(GetFocus(), GetDlgItem(view, 2));
+}
+
+} // namespace
