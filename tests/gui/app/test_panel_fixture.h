@@ -9,6 +9,7 @@
 #include "input/moneyformat.h"
 #include "input/ui/fieldwindow.h"
 #include "resources/calculatordialogs.h"
+#include "resources/menus.h"
 #include "resources/stringtable.h"
 
 #include <QClipboard>
