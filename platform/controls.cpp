@@ -625,6 +625,13 @@ HWND createControl(const std::string& className, const std::string& text, DWORD 
         widget->setFocusPolicy((style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
     if (kind == WindowKind::ComboBox)
         height = widget->sizeHint().height();   // a drop-down list's height is that of its closed box
+    if (kind == WindowKind::Static && (style & 0x0F) == SS_ICON) {
+        // An icon static takes the size of its icon, whatever the template says.
+        if (const QImage* icon = registeredIcon(text)) {
+            width = icon->width();
+            height = icon->height();
+        }
+    }
     placeChild(hwnd, x, y, width, height);
     if (style & WS_DISABLED)
         widget->setEnabled(false);

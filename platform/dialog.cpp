@@ -112,7 +112,9 @@ void linkMnemonicBuddies(HWND dialog)
     for (size_t i = 0; i < children.size(); ++i) {
         HWND child = children[i];
         auto* label = qobject_cast<QLabel*>(child->widget.data());
-        if (!label || (child->style & SS_NOPREFIX) || child->text.find('&') == std::string::npos)
+        // Every static that may show a mnemonic gets its buddy, also one whose text gains the
+        // "&" later (a label relabelled for the other kind of calculation).
+        if (!label || (child->style & SS_NOPREFIX) || (child->style & 0x0F) == SS_ICON)
             continue;
         for (size_t j = i + 1; j < children.size(); ++j) {
             if (children[j]->kind != WindowKind::Static) {

@@ -212,7 +212,11 @@ protected:
         if (!widget)
             return false;
         HWND hwnd = windowOf(widget);
-        if (!hwnd || !isLive(hwnd))
+        if (!hwnd || !isLive(hwnd) || !hwnd->widget)
+            return false;
+        // The menu bar is the frame's, not the window's: it takes its keys and clicks itself,
+        // as a menu's own loop would.
+        if (widget != hwnd->widget && !hwnd->widget->isAncestorOf(widget))
             return false;
         QueuedMessage entry;
         entry.receiver = widget;
@@ -248,6 +252,12 @@ protected:
             msg.lParam = MAKELPARAM(static_cast<WORD>(at.x()), static_cast<WORD>(at.y()));
             if (target != hwnd)
                 entry.receiver = nullptr;   // the window under the control takes it; nothing to re-deliver
+            // A click that brings the program forward asks its top-level window first.
+            if (event->type() == QEvent::MouseButtonPress
+                && QGuiApplication::applicationState() != Qt::ApplicationActive) {
+                HWND top = topLevelOf(target);
+                SendMessage(top, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top), MAKELPARAM(HTCLIENT, msg.message));
+            }
         }
         msg.inputId = state().nextInputId++;
         // GetKeyState answers for this message with the keys as they were when it arrived.
@@ -629,6 +639,11 @@ LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam)
     if (found == hooks.end() || found == hooks.begin())
         return 0;
     return (*(found - 1))->proc(code, wParam, lParam);
+}
+
+LRESULT DefHookProc(int code, WPARAM wParam, LPARAM lParam, HHOOK* hook)
+{
+    return hook ? CallNextHookEx(*hook, code, wParam, lParam) : 0;
 }
 
 BOOL CallMsgFilter(MSG* msg, int code) { return callHook(code, msg) ? TRUE : FALSE; }

@@ -104,6 +104,7 @@ BOOL KillTimer(HWND hwnd, UINT id);
 HHOOK SetWindowsHookEx(int idHook, HookProc proc, HINSTANCE instance, DWORD threadId);
 BOOL UnhookWindowsHookEx(HHOOK hook);
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
+LRESULT DefHookProc(int code, WPARAM wParam, LPARAM lParam, HHOOK* hook);   // CallNextHookEx(*hook, ...)
 BOOL CallMsgFilter(MSG* msg, int code);
 
 // Relations and state.

@@ -110,6 +110,19 @@ TEST_F(MenuTest, F1OnAHighlightedItemAsksTheOwnerAndItsPostedEnterChoosesTheItem
     file->hide();
 }
 
+TEST_F(MenuTest, AClickOnTheMenuBarOpensTheMenuAndIsNotTheWindowsClick)
+{
+    auto* bar = widgetOf(main)->window()->findChild<QMenuBar*>();
+    ASSERT_TRUE(bar);
+    QMenu* file = popupMenuWidget(GetSubMenu(GetMenu(main), 0));
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(file->menuAction()).center());
+    pump();
+    EXPECT_TRUE(file->isVisible());
+    EXPECT_EQ(seenOf(WM_INITMENU).size(), 1u);
+    EXPECT_TRUE(seenOf(WM_LBUTTONDOWN).empty());
+    file->hide();
+}
+
 TEST_F(MenuTest, ATopLevelWindowsClientAreaExcludesItsFrameCaptionAndMenu)
 {
     RECT client;
