@@ -203,3 +203,70 @@ TEST_F(DcTest, AWindowPaintsThroughBeginPaintAndKeepsWhatGetDcDrew)
 }
 
 } // namespace
+
+#include <QPrinter>
+#include <QTemporaryDir>
+
+namespace {
+
+TEST_F(DcTest, RegisteredBitmapsAndIconsLoadByNameAndDraw)
+{
+    QImage ball(64, 64, QImage::Format_RGB32);
+    ball.fill(QColor(255, 0, 0));
+    registerBitmap("BALL1", ball);
+    EXPECT_EQ(LoadBitmap(programInstance(), "NoSuchBitmap"), nullptr);
+    HBITMAP bitmap = LoadBitmap(programInstance(), "ball1");
+    ASSERT_TRUE(bitmap);
+    BITMAP info;
+    GetObject(bitmap, sizeof info, &info);
+    EXPECT_EQ(info.bmWidth, 64);
+    EXPECT_EQ(info.bmHeight, 64);
+    HDC memory = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(dc, 0, 0, 64, 64, memory, 0, 0, SRCCOPY);   // clipped to the 40 x 30 image
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(bitmap);
+    QImage icon(32, 32, QImage::Format_ARGB32);
+    icon.fill(QColor(0, 0, 255));
+    registerIcon("NS", icon);
+    HICON ns = LoadIcon(programInstance(), "NS");
+    ASSERT_TRUE(ns);
+    DrawIcon(dc, 20, 20, ns);
+    finish();
+    EXPECT_EQ(at(39, 19), RGB(255, 0, 0));
+    EXPECT_EQ(at(25, 25), RGB(0, 0, 255));
+    // An SS_ICON static shows the icon its text names.
+    HWND dialog = modeless(dialogTemplate({{120, "Static", "NS", SS_ICON | WS_VISIBLE, 4, 4, 16, 16}}));
+    QImage shown = grabWindowImage(GetDlgItem(dialog, 120));
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(colorRefOf(shown.pixel(5, 5)), RGB(0, 0, 255));
+}
+
+TEST_F(DcTest, APrinterDcPrintsPagesOfText)
+{
+    QTemporaryDir folder;
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    QString file = folder.filePath(QStringLiteral("schedule.pdf"));
+    printer.setOutputFileName(file);
+    HDC printerDc = createPrinterDC(&printer);
+    DOCINFO doc;
+    doc.lpszDocName = "Norvale Sumwise";
+    ASSERT_GT(StartDoc(printerDc, &doc), 0);
+    EXPECT_GT(GetDeviceCaps(printerDc, LOGPIXELSY), 0);
+    for (int page = 0; page < 2; ++page) {
+        ASSERT_GT(StartPage(printerDc), 0);
+        TextOut(printerDc, 100, 100, "Pmt   Date", 10);
+        ASSERT_GT(EndPage(printerDc), 0);
+    }
+    ASSERT_GT(EndDoc(printerDc), 0);
+    DeleteDC(printerDc);
+    QFile pdf(file);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    QByteArray content = pdf.readAll();
+    EXPECT_TRUE(content.startsWith("%PDF"));
+    EXPECT_EQ(content.count("/Type /Page\n") + content.count("/Type /Page\r") + content.count("/Type /Page "), 2);
+}
+
+} // namespace

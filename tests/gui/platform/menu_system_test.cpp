@@ -223,3 +223,29 @@ TEST_F(SystemTest, TextIsCutAtTheBufferWithoutSplittingACharacter)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SystemTest, AWindowStartedAsAnIconAsksBeforeItOpens)
+{
+    HWND hwnd = topWindow();
+    ShowWindow(hwnd, SW_HIDE);
+    ShowWindow(hwnd, SW_SHOWMINNOACTIVE);
+    EXPECT_TRUE(IsIconic(hwnd));
+    EXPECT_TRUE(IsWindowVisible(hwnd));
+    ShowWindow(hwnd, SW_SHOW);
+    EXPECT_TRUE(IsIconic(hwnd)) << "showing leaves an icon an icon";
+    bool allow = false;
+    reaction() = [&allow](HWND, UINT message, WPARAM, LPARAM, bool& handled) -> LRESULT {
+        handled = message == WM_QUERYOPEN;
+        return allow ? TRUE : FALSE;
+    };
+    ShowWindow(hwnd, SW_RESTORE);
+    EXPECT_EQ(seenOf(WM_QUERYOPEN).size(), 1u);
+    EXPECT_TRUE(IsIconic(hwnd)) << "the window said no";
+    allow = true;
+    ShowWindow(hwnd, SW_RESTORE);
+    EXPECT_FALSE(IsIconic(hwnd));
+}
+
+} // namespace
