@@ -126,6 +126,8 @@ void applyDayCountRule(CalcState& s)
         s.dayCountMode = DAYS_ACTUAL;
 }
 
+// The exact decimal form of a number, never an exponent (the field reader drops letters, so
+// "1e+06" would read as 106). The longest, the smallest subnormal, is 327 characters.
 std::string numberText(double value)
 {
     char buffer[400];

@@ -1,5 +1,7 @@
 #include "cli/clirun.h"
 
+#include <algorithm>
+
 #include "engine/calculation.h"
 #include "engine/headlesshooks.h"
 #include "engine/solve.h"
