@@ -35,7 +35,6 @@ DialogTemplate makeSumwise()
         {CALC_BALLOON_BUTTON, "Button", "Ba&lloon", PUSH, 5, 129, 62, 13},
         {CALC_CLEAR, "Button", "&Clear", PUSH | WS_DISABLED, 5, 149, 62, 16},
         {CALC_SCHEDULE, "Button", "&Schedule", PUSH, 78, 149, 81, 16},
-        {CALC_OPTIONS, "Button", "&Options...", PUSH, 168, 149, 74, 16},
         {CALC_PAYMENT_HEADER, "Static", "Payment Options", CENTRED, 160, 29, 86, 10},
         {CALC_PAYMENT_FREQUENCY, "Static", "Monthly", CENTRED, 162, 42, 82, 10},
         {CALC_PAYMENT_TIMING, "Static", "In Arrears", CENTRED, 165, 53, 78, 10},
@@ -43,6 +42,7 @@ DialogTemplate makeSumwise()
         {CALC_INTEREST_HEADER, "Static", "Interest Options", CENTRED, 164, 110, 82, 11},
         {CALC_COMPOUNDING, "Static", "Compound Monthly", CENTRED, 164, 123, 82, 9},
         {CALC_DAY_COUNT, "Static", "Using Actual No. Days", CENTRED, 165, 132, 82, 10},
+        {CALC_OPTIONS, "Button", "&Options...", PUSH, 168, 149, 74, 16},
     };
     return d;
 }
@@ -102,10 +102,11 @@ DialogTemplate makeNegative()
         {NEG_SIGN_DISPLAY, "Button", "&Display", BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, 24, 73, 39, 10},
         {NEG_SIGN_SUPPRESS, "Button", "&Suppress", BS_AUTORADIOBUTTON, 24, 89, 44, 10},
         {NEG_POSITION_GROUP, "Button", "", BS_GROUPBOX | WS_GROUP, 89, 59, 89, 52},
+        // 414 and 416 are wide enough for their texts in the installed dialog font.
         {NEG_BEFORE_DOLLAR, "Button", "Before Do&llar Sign", BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP,
-         98, 67, 69, 10},
+         98, 67, 78, 10},
         {NEG_BEFORE_NUMBER, "Button", "&Before Number", BS_AUTORADIOBUTTON, 98, 81, 73, 10},
-        {NEG_AFTER_NUMBER, "Button", "&After Number", BS_AUTORADIOBUTTON, 98, 95, 56, 10},
+        {NEG_AFTER_NUMBER, "Button", "&After Number", BS_AUTORADIOBUTTON, 98, 95, 66, 10},
         {NEG_OK, "Button", "O&K", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 146, 6, 40, 14},
         {NEG_CANCEL, "Button", "Cancel", PUSH, 146, 26, 40, 14},
     };
