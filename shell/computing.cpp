@@ -55,6 +55,47 @@ void showNextFrame(ShellState& shell, HWND dialog)
     }
 }
 
+// Whether this pump call is one that runs messages: the first of a computation, then one
+// every PUMP_INTERVAL.
+bool pumpIsDue(ComputingState& c)
+{
+    if (c.pumpCalls++ % PUMP_CLOCK_CALLS != 0)
+        return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - c.lastPump < PUMP_INTERVAL)
+        return false;
+    c.lastPump = now;
+    return true;
+}
+
+// Advances the ball and runs every waiting message; false once the computation is to stop.
+bool runMessages(ShellState& shell)
+{
+    CalcState& state = shell.calc.state;
+    if (shell.computingDialog)
+        SendMessage(shell.computingDialog, WM_USER, COMPREQ_FRAME, 0);
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            // The main loop ends the program once the computation has returned.
+            PostQuitMessage(int(msg.wParam));
+            break;
+        }
+        HWND dialog = shell.computingDialog;
+        // Escape in COMPUTING is its Cancel button: the computation is cancelled.
+        if (dialog && msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE &&
+            (msg.hwnd == dialog || IsChild(dialog, msg.hwnd))) {
+            SendMessage(dialog, WM_COMMAND, COMP_CANCEL, MAKELPARAM(0, BN_CLICKED));
+        } else if (!dialog || !IsDialogMessage(dialog, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+        if (state.cancelRequested)
+            break;
+    }
+    return !state.cancelRequested;
+}
+
 // Keeps the dialog up until the minimum display time has passed, letting messages run after
 // every tick; leaves early when the computation is to stop.
 void holdForMinimumTime(ShellState& shell, HWND dialog)
@@ -68,7 +109,7 @@ void holdForMinimumTime(ShellState& shell, HWND dialog)
         if (msg.wParam != COMPUTING_TIMER_ID)
             continue;
         ++c.minimumTicks;
-        if (!pumpMessages(shell))
+        if (shell.calc.state.cancelRequested || !runMessages(shell))
             break;
     }
 }
@@ -100,31 +141,11 @@ void beginComputing(ShellState& shell)
 
 bool pumpMessages(ShellState& shell)
 {
-    CalcState& state = shell.calc.state;
-    if (state.cancelRequested)
+    if (shell.calc.state.cancelRequested)
         return false;
-    if (shell.computingDialog)
-        SendMessage(shell.computingDialog, WM_USER, COMPREQ_FRAME, 0);
-    MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            // The main loop ends the program once the computation has returned.
-            PostQuitMessage(int(msg.wParam));
-            break;
-        }
-        HWND dialog = shell.computingDialog;
-        // Escape in COMPUTING is its Cancel button: the computation is cancelled.
-        if (dialog && msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE &&
-            (msg.hwnd == dialog || IsChild(dialog, msg.hwnd))) {
-            SendMessage(dialog, WM_COMMAND, COMP_CANCEL, MAKELPARAM(0, BN_CLICKED));
-        } else if (!dialog || !IsDialogMessage(dialog, &msg)) {
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
-        }
-        if (state.cancelRequested)
-            break;
-    }
-    return !state.cancelRequested;
+    if (!pumpIsDue(shell.computing))
+        return true;
+    return runMessages(shell);
 }
 
 void endComputing(ShellState& shell)
@@ -158,6 +179,8 @@ LRESULT COMPUTEMSGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
             shell.calc.state.computing = 1;
             c.owner = reinterpret_cast<HWND>(lParam);
             c.minimumTicks = 0;
+            c.pumpCalls = 0;
+            c.lastPump = {};
             c.timer = SetTimer(dialog, COMPUTING_TIMER_ID, COMPUTING_TICK_MS, nullptr);
             return TRUE;
         case COMPREQ_FRAME:
