@@ -47,7 +47,7 @@ struct QueueState {
     KeyState liveKeys;                          // as the input arrives
     KeyState currentKeys;                       // as of the message being handled
     DWORD currentTime = 0;
-    int redelivering = 0;
+    std::vector<const QEvent*> redelivering;   // events on their way to their control
     bool correcting = false;
 };
 
@@ -204,9 +204,11 @@ protected:
         if (!isRoutedEvent(event->type()))
             return false;
         noteInputForKeyState(event);
-        // What Qt makes of a redelivered event stays with it; new input from the window system
-        // (spontaneous) during a redelivery, say in a modal loop a click opened, is queued.
-        if (state().redelivering > 0 && !event->spontaneous())
+        // A redelivered event goes to its control (and on to the parents Qt passes it to);
+        // any other input, even while one is being redelivered (in a dialog a click opened),
+        // is queued.
+        auto& redelivering = state().redelivering;
+        if (std::find(redelivering.begin(), redelivering.end(), event) != redelivering.end())
             return false;
         auto* widget = qobject_cast<QWidget*>(object);
         if (!widget)
@@ -486,9 +488,9 @@ bool deliverInput(const QueuedMessage& entry, const MSG& msg)
     } else {
         event.reset(entry.input->clone());
     }
-    ++state().redelivering;
+    state().redelivering.push_back(event.get());
     QCoreApplication::sendEvent(receiver, event.get());
-    --state().redelivering;
+    state().redelivering.pop_back();
     return true;
 }
 

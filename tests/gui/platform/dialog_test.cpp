@@ -326,3 +326,30 @@ TEST_F(DialogTest, AnOwnWindowActivatedAgainTakesTheFocusAndItsProcedurePlacesIt
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DialogTest, KeysInADialogOpenedByAClickGoThroughItsLoop)
+{
+    // A click on a button opens a modal dialog while the click is still being delivered; the
+    // dialog's keys must still reach its dialog manager (Escape ends it with IDCANCEL).
+    HWND view = modeless(dialogTemplate({{NESTED_BUTTON, "Button", "&Open", WS_TABSTOP | WS_VISIBLE, 4, 4, 40, 14}}));
+    int result = 0;
+    reaction() = [&result](HWND dialog, UINT message, WPARAM wParam, LPARAM, bool& handled) -> LRESULT {
+        if (message == WM_COMMAND && wParam == NESTED_BUTTON) {
+            QTimer::singleShot(50, [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); });
+            result = DialogBoxIndirectParam(modalTemplate(), dialog, RECORDINGDLGPROC, 0);
+            handled = true;
+        }
+        if (message == WM_COMMAND && wParam == IDCANCEL && dialog != nullptr) {
+            EndDialog(dialog, IDCANCEL);
+            handled = true;
+        }
+        return TRUE;
+    };
+    QTest::mouseClick(widget(GetDlgItem(view, NESTED_BUTTON)), Qt::LeftButton);
+    pump({view});
+    EXPECT_EQ(result, IDCANCEL);
+}
+
+} // namespace
