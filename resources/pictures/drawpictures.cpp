@@ -20,7 +20,7 @@ namespace {
 
 // The ball frames are copied opaque onto the COMPUTING and Credits dialogs, so they carry the
 // dialogs' face colour as their background.
-const QColor FACE(240, 240, 240);
+const QColor FACE(255, 255, 255);
 const QColor BALL_RED(200, 30, 40);
 
 void drawBall(QPainter& p, QRectF box)
