@@ -265,3 +265,56 @@ TEST_F(PanelTest, TheKeyboardWalksTheColumnOfFields)
     }
     EXPECT_NEAR(shell().calc.state.principal, 200000, 0.5);
 }
+
+TEST_F(PanelTest, PerScheduleStaysUntilTheUserTypesOverIt)
+{
+    start();
+    enterLoan();
+    // A calculation whose stored rows differ in rate and payment, as an opened file brings.
+    CalcState& s = shell().calc.state;
+    s.ratePerSchedule = 1;
+    s.paymentPerSchedule = 1;
+    showCalculatorValues();
+    EXPECT_EQ(shown(CALC_RATE_EDIT), "Per schedule");
+    EXPECT_EQ(shown(CALC_PAYMENT_EDIT), "Per schedule");
+
+    click(CALC_RATE_EDIT);
+    key(focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(shown(CALC_RATE_EDIT), "Per schedule") << "left unchanged";
+    EXPECT_EQ(s.ratePerSchedule, 1);
+
+    typeInto(CALC_RATE_EDIT, "6.25");
+    EXPECT_EQ(shown(CALC_RATE_EDIT), "6.250%");
+    EXPECT_EQ(s.ratePerSchedule, 0);
+    EXPECT_EQ(s.paymentPerSchedule, 1);
+
+    // A solve shows the payment's stored value again before it starts.
+    answerBoxes({});
+    solve(CALC_PRINCIPAL_BUTTON);
+    EXPECT_EQ(s.paymentPerSchedule, 0);
+    EXPECT_EQ(shown(CALC_PAYMENT_EDIT), "");
+}
+
+TEST_F(PanelTest, ShiftF1ArmsHelpModeAndTheNextClickOnThePanelOpensHelp)
+{
+    start();
+    enterLoan();
+    click(CALC_PERIODS_EDIT);
+    key(focusWidget(), Qt::Key_F1, Qt::ShiftModifier);
+    EXPECT_EQ(shell().helpMode, 1);
+    clearHelpRequestLog();
+    click(CALC_PAYMENT_BUTTON);
+    EXPECT_EQ(shell().helpMode, 0);
+    ASSERT_EQ(helpRequests().size(), 1u);
+    EXPECT_EQ(helpRequests()[0].command, HELP_CONTEXT);
+    EXPECT_EQ(helpRequests()[0].data, 1101u);
+    EXPECT_EQ(shown(CALC_PAYMENT_EDIT), "") << "the click did not solve";
+    EXPECT_EQ(shell().computingDialog, nullptr);
+
+    // Escape disarms it; the next click acts again.
+    key(focusWidget(), Qt::Key_F1, Qt::ShiftModifier);
+    key(focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(shell().helpMode, 0);
+    click(CALC_PAYMENT_TIMING);
+    EXPECT_EQ(label(CALC_PAYMENT_TIMING), "In Advance");
+}

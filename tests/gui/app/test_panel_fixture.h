@@ -7,6 +7,7 @@
 #include "test_shell_fixture.h"
 
 #include "input/moneyformat.h"
+#include "input/ui/calculatorpanel.h"
 #include "input/ui/fieldwindow.h"
 #include "resources/calculatordialogs.h"
 #include "resources/menus.h"
