@@ -36,7 +36,8 @@ bool tooFewPeriods(Calculation& calc)
 
 int saveResult(Calculation& calc, const std::string& path, Outcome& outcome)
 {
-    if (outcome.calculationState != CALCSTATE_VALID) {
+    // A fractional number of payments is a result too; the file keeps it as it is.
+    if (outcome.calculationState != CALCSTATE_VALID && outcome.calculationState != CALCSTATE_FRACTIONAL) {
         addMessage(outcome, MSG_NOT_VALID, std::string(loadString(MSG_NOT_VALID)));
         return EXIT_REFUSED;
     }

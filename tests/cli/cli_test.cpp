@@ -183,23 +183,24 @@ TEST_F(Cli, ARefusedSolveShowsTheWindowsMessage)
     EXPECT_EQ(j.err, result["messages"][0]["text"].get<std::string>() + "\n");
 }
 
-TEST_F(Cli, AFractionalNumberOfPaymentsIsAResultThatIsNotSaved)
+TEST_F(Cli, AFractionalNumberOfPaymentsIsAResultAndIsSavedAsItIs)
 {
     // 1000 at 12 %, 30-day months, 100 a month: about 10.59 payments.
     const fs::path saved = folder / "fraction.nsb";
     const Finished r = run({"solve", "periods", "--principal", "1000", "--rate", "12", "--payment", "100",
                        "--days", "30", "--start", "1/1/1993", "--format", "json", "--save", saved.string()});
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 0);
     const auto j = nlohmann::json::parse(r.out);
     EXPECT_EQ(j["state"], "fractional");
     EXPECT_EQ(j["solved"], "periods");
     EXPECT_NEAR(j["value"].get<double>(), 10.59, 0.005);
-    EXPECT_EQ(r.err, "Current calculation is not valid.\n");
-    EXPECT_FALSE(fs::exists(saved));
+    EXPECT_EQ(r.err, "");
+    ASSERT_TRUE(fs::exists(saved));
 
-    const Finished plain = run({"solve", "periods", "--principal", "1000", "--rate", "12", "--payment", "100",
-                           "--days", "30", "--start", "1/1/1993", "--format", "json"});
-    EXPECT_EQ(plain.status, 0);
+    const Finished reopened = run({"report", saved.string(), "--format", "json"});
+    EXPECT_EQ(reopened.status, 0);
+    const auto k = nlohmann::json::parse(reopened.out);
+    EXPECT_EQ(k["calculation"]["periods"].get<double>(), j["value"].get<double>());
 }
 
 TEST_F(Cli, UsageErrorsExitWithTwo)
