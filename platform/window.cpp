@@ -155,6 +155,15 @@ void destroyTree(HWND hwnd)
     killTimersOf(hwnd);
     forgetMenuOwner(hwnd);
     forgetWindow(hwnd);
+    // The record stays (its address is never reused); what it held goes.
+    if (hwnd->kind == WindowKind::Dialog && hwnd->font) {
+        DeleteObject(hwnd->font);   // the dialog's own font, made from its template
+        hwnd->font = nullptr;
+    }
+    hwnd->surface = QImage();
+    hwnd->invalid = QRegion();
+    hwnd->extra.clear();
+    hwnd->extra.shrink_to_fit();
 }
 
 } // namespace
