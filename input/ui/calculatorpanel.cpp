@@ -440,6 +440,13 @@ LRESULT panelRequest(HWND panel, ShellState& shell, WPARAM request, LPARAM lPara
 
 LRESULT panelCommand(HWND panel, ShellState& shell, int id, UINT code)
 {
+    // Text typed after the field was committed (a menu command commits the field being typed
+    // in, and the focus stays there) is pending again, so leaving the field stores it.
+    if (code == EN_CHANGE && (isNumericEdit(id) || id == CALC_START_DATE)) {
+        if (GetFocus() == GetDlgItem(panel, id))
+            shell.editWithFocus = id;
+        return TRUE;
+    }
     if (isNumericEdit(id)) {
         if (code == EN_SETFOCUS) {
             shell.editWithFocus = id;

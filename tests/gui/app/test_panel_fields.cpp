@@ -318,3 +318,28 @@ TEST_F(PanelTest, ShiftF1ArmsHelpModeAndTheNextClickOnThePanelOpensHelp)
     click(CALC_PAYMENT_TIMING);
     EXPECT_EQ(label(CALC_PAYMENT_TIMING), "In Advance");
 }
+
+// Regression: a date typed over again after a menu command had committed the field was
+// neither stored nor refused when the user left the field.
+TEST_F(PanelTest, TextTypedAfterAMenuCommandCommittedTheFieldIsStoredOnLeaving)
+{
+    start();
+    clickAndType(CALC_START_DATE, "7/22/97");
+    choose(IDM_PRINT_SETUP);
+    EXPECT_EQ(shown(CALC_START_DATE), "Jul 22, 1997");
+    ASSERT_EQ(focusedId(), CALC_START_DATE);
+    QTest::keyClick(focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(focusWidget(), "8/1/98");
+    key(focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(shown(CALC_START_DATE), "Aug  1, 1998");
+    EXPECT_EQ(shell().calc.state.startYear, 1998);
+
+    clickAndType(CALC_PRINCIPAL_EDIT, "100");
+    choose(IDM_PRINT_SETUP);
+    EXPECT_EQ(shell().calc.state.principal, 100.0);
+    QTest::keyClick(focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(focusWidget(), "250");
+    pump();
+    choose(IDM_PRINT_SETUP);
+    EXPECT_EQ(shell().calc.state.principal, 250.0) << "the next command stores it too";
+}
