@@ -1,0 +1,249 @@
+#include "input/ui/calculatorfields.h"
+
+#include "engine/hooks.h"
+#include "input/datetext.h"
+#include "input/expression.h"
+#include "input/moneyformat.h"
+#include "input/ui/calculatorpanel.h"
+#include "input/ui/datefield.h"
+#include "input/ui/fieldwindow.h"
+#include "platform/platform.h"
+#include "shell/computing.h"
+#include "shell/shellstate.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+long calculatorLParam(const ShellState& shell)
+{
+    return shell.calculatorWindow ? 1 : 0;
+}
+
+// The text a field shows for its stored value, without the centring.
+std::string ownDisplay(const CalcState& s, int fieldId, int negativeStyle)
+{
+    double value = variableOfField(const_cast<CalcState&>(s), fieldId);
+    const FieldUpdate shown = updateFieldValue({}, FIELD_NUMERIC | FIELD_MODE_SHOW | kindOfField(fieldId),
+                                               FIELD_WIDTH, value, static_cast<uint8_t>(negativeStyle));
+    std::string text = shown.text;
+    trimLeadingSpaces(text);
+    return text;
+}
+
+}  // namespace
+
+bool isNumericEdit(int id)
+{
+    for (int edit : NUMERIC_EDITS)
+        if (edit == id)
+            return true;
+    return false;
+}
+
+int buttonOfField(int fieldId)
+{
+    switch (fieldId) {
+    case CALC_PERIODS_EDIT: return CALC_PERIODS_BUTTON;
+    case CALC_RATE_EDIT: return CALC_RATE_BUTTON;
+    case CALC_PRINCIPAL_EDIT: return CALC_PRINCIPAL_BUTTON;
+    case CALC_PAYMENT_EDIT: return CALC_PAYMENT_BUTTON;
+    default: return CALC_BALLOON_BUTTON;
+    }
+}
+
+double& variableOfField(CalcState& s, int fieldId)
+{
+    switch (fieldId) {
+    case CALC_PERIODS_EDIT: return s.periods;
+    case CALC_RATE_EDIT: return s.annualRate;
+    case CALC_PRINCIPAL_EDIT: return s.principal;
+    case CALC_PAYMENT_EDIT: return s.payment;
+    default: return s.balloon;
+    }
+}
+
+unsigned kindOfField(int fieldId)
+{
+    switch (fieldId) {
+    case CALC_PERIODS_EDIT: return FIELD_WHOLE;
+    case CALC_RATE_EDIT: return FIELD_PERCENT;
+    default: return FIELD_MONEY;
+    }
+}
+
+long announceCalcState(ShellState& shell, int code)
+{
+    if (!shell.mainWindow)
+        return 0;
+    return SendMessage(shell.mainWindow, WM_CALCSTATE, WPARAM(code), calculatorLParam(shell));
+}
+
+void copyStartDateToScheduleDates(CalcState& s)
+{
+    s.paymentStartDay = s.interestStartDay = s.startDay;
+    s.paymentStartMonth = s.interestStartMonth = s.startMonth;
+    s.paymentStartYear = s.interestStartYear = s.startYear;
+}
+
+void showStartDate(HWND panel, const CalcState& s)
+{
+    std::string text;
+    if (s.startDay != 0) {
+        text = formatDateLong(s.startMonth, s.startDay, s.startYear);
+        padForCentring(text, DATE_FIELD_WIDTH);
+    }
+    SetDlgItemText(panel, CALC_START_DATE, text.c_str());
+}
+
+void commitStartDate(HWND panel, ShellState& shell)
+{
+    CalcState& s = shell.calc.state;
+    std::string typed;
+    commitDateField(panel, CALC_START_DATE, typed, s.startMonth, s.startDay, s.startYear,
+                    DATE_COMMIT_LONG_FORM);
+}
+
+void commitNumericField(HWND panel, ShellState& shell, int id)
+{
+    CalcState& s = shell.calc.state;
+    double& variable = variableOfField(s, id);
+    const unsigned kind = kindOfField(id);
+
+    char buffer[48] = {};
+    GetDlgItemText(panel, id, buffer, sizeof buffer);
+    std::string text = buffer;
+
+    int16_t* perSchedule = id == CALC_RATE_EDIT      ? &s.ratePerSchedule
+                           : id == CALC_PAYMENT_EDIT ? &s.paymentPerSchedule
+                                                     : nullptr;
+    if (perSchedule && *perSchedule) {
+        char fresh[40] = {};
+        GetDlgItemText(panel, id, fresh, sizeof fresh);
+        std::string squeezed;
+        for (const char* c = fresh; *c; ++c)
+            if (*c != ' ')
+                squeezed += *c;
+        if (squeezed == "Perschedule") {
+            putFieldValue(panel, id, FIELD_MODE_PER_SCHEDULE, FIELD_WIDTH, variable);
+            return;
+        }
+        *perSchedule = 0;
+    }
+
+    if (text.find_first_of("?=") != std::string::npos) {
+        SetDlgItemText(panel, id, "0.0");
+        putFieldValue(panel, id, FIELD_NUMERIC | FIELD_MODE_READ | kind, FIELD_WIDTH, variable);
+        PostMessage(panel, WM_USER, CALCREQ_SOLVE, MAKELPARAM(0, buttonOfField(id)));
+        return;
+    }
+
+    // The field's own picture of its value is read back as the number it shows, never as an
+    // expression: the bracketed negative looks ("($ -1,234.57)") clean to one, and evaluating it
+    // would round the stored value and mark the calculation required although nothing changed.
+    std::string untouched = text;
+    trimLeadingSpaces(untouched);
+    const bool ownText = !untouched.empty() && untouched == ownDisplay(s, id, shell.negativeStyle);
+
+    if (!ownText && cleanFieldText(text) == 1) {
+        double value = 0;
+        if (evaluateExpression(text, value) == 0) {
+            if (id == CALC_PERIODS_EDIT)
+                variable = std::floor(value + 0.005);
+            else
+                variable = value;
+            putFieldValue(panel, id, FIELD_NUMERIC | FIELD_MODE_SHOW | kind, FIELD_WIDTH, variable);
+            announceCalcState(shell, CALCSTATE_REQUIRED);
+        } else {
+            variable = 0;
+            putFieldValue(panel, id, FIELD_MODE_FORMULA_ERROR, FIELD_WIDTH, variable);
+        }
+        return;
+    }
+    putFieldValue(panel, id, FIELD_NUMERIC | FIELD_MODE_READ | kind, FIELD_WIDTH, variable);
+}
+
+void restoreFieldsBeforeSolve(HWND panel, ShellState& shell)
+{
+    CalcState& s = shell.calc.state;
+    s.ratePerSchedule = 0;
+    s.paymentPerSchedule = 0;
+    for (int id : NUMERIC_EDITS) {
+        char buffer[40] = {};
+        GetDlgItemText(panel, id, buffer, sizeof buffer);
+        std::string text = buffer;
+        while (!text.empty() && text.back() == ' ')
+            text.pop_back();
+        if (text.empty())
+            continue;
+        const unsigned char last = static_cast<unsigned char>(text.back());
+        if ((last >= 'A' && last <= 'Z') || (last >= 'a' && last <= 'z'))
+            putFieldValue(panel, id, FIELD_NUMERIC | FIELD_MODE_SHOW | kindOfField(id), FIELD_WIDTH,
+                          variableOfField(s, id));
+    }
+}
+
+void showSolveResult(int success, int fieldId, unsigned kindFlags, double value)
+{
+    ShellState& shell = shellState();
+    HWND panel = shell.calculatorWindow;
+    if (!panel || !isNumericEdit(fieldId))
+        return;
+    double& variable = variableOfField(shell.calc.state, fieldId);
+    if (success) {
+        variable = value;
+        putFieldValue(panel, fieldId, kindFlags | FIELD_NUMERIC | FIELD_MODE_SHOW_ZERO, FIELD_WIDTH,
+                      variable);
+        endComputing(shell);
+    } else {
+        variable = 0;
+        putFieldValue(panel, fieldId, FIELD_MODE_CANCELLED, FIELD_WIDTH, variable);
+        if (fieldId == CALC_PERIODS_EDIT)
+            prepareFieldForEditing(panel, fieldId);
+        if (shell.computingDialog)
+            SendMessage(shell.computingDialog, WM_COMMAND, IDCANCEL, 0);
+    }
+}
+
+void refreshCalculatorAfterFractional()
+{
+    ShellState& shell = shellState();
+    if (!shell.calculatorWindow)
+        return;
+    updateDayCountAvailability();
+    putFieldValue(shell.calculatorWindow, CALC_PERIODS_EDIT,
+                  FIELD_NUMERIC | FIELD_MODE_SHOW | FIELD_WHOLE, FIELD_WIDTH,
+                  shell.calc.state.periods);
+}
+
+void showCalculatorValues()
+{
+    ShellState& shell = shellState();
+    HWND panel = shell.calculatorWindow;
+    if (!panel)
+        return;
+    CalcState& s = shell.calc.state;
+    const unsigned show = FIELD_NUMERIC | FIELD_MODE_SHOW;
+    putFieldValue(panel, CALC_PERIODS_EDIT, show | FIELD_WHOLE, FIELD_WIDTH, s.periods);
+    putFieldValue(panel, CALC_PRINCIPAL_EDIT, show | FIELD_MONEY, FIELD_WIDTH, s.principal);
+    putFieldValue(panel, CALC_BALLOON_EDIT, show | FIELD_MONEY, FIELD_WIDTH, s.balloon);
+    putFieldValue(panel, CALC_RATE_EDIT,
+                  s.ratePerSchedule ? FIELD_MODE_PER_SCHEDULE : show | FIELD_PERCENT, FIELD_WIDTH,
+                  s.annualRate);
+    putFieldValue(panel, CALC_PAYMENT_EDIT,
+                  s.paymentPerSchedule ? FIELD_MODE_PER_SCHEDULE : show | FIELD_MONEY, FIELD_WIDTH,
+                  s.payment);
+}
+
+void prepareFieldForEditing(HWND dialog, int controlId)
+{
+    char buffer[50] = {};
+    GetDlgItemText(dialog, controlId, buffer, sizeof buffer);
+    std::string text = buffer;
+    trimLeadingSpaces(text);
+    SetDlgItemText(dialog, controlId, text.c_str());
+    if (!text.empty())
+        if (HWND edit = GetDlgItem(dialog, controlId))
+            PostMessage(edit, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
+}

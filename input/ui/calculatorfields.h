@@ -1,0 +1,35 @@
+// The panel's fields among themselves: which variable, kind and solve button belong to each
+// numeric field, the commit when a field is left, and the start date's display and commit.
+// Used by the panel's dialog procedure; the shell and the other views use calculatorpanel.h.
+#pragma once
+
+#include "platform/types.h"
+#include "resources/calculatordialogs.h"
+
+struct CalcState;
+struct ShellState;
+
+constexpr int NUMERIC_EDITS[] = {CALC_PERIODS_EDIT, CALC_RATE_EDIT, CALC_PRINCIPAL_EDIT,
+                                 CALC_PAYMENT_EDIT, CALC_BALLOON_EDIT};
+
+bool isNumericEdit(int id);
+// The button that solves for the variable of a field.
+int buttonOfField(int fieldId);
+// The stored variable behind a field.
+double& variableOfField(CalcState& s, int fieldId);
+// The field kind of a field when it shows a stored or typed number.
+unsigned kindOfField(int fieldId);
+
+// The calculation-state message to the main window, for the calculator while it exists.
+long announceCalcState(ShellState& shell, int code);
+
+// Stores what the user left in a numeric field: "?" or "=" asks to solve for its variable, an
+// expression is evaluated, a number is read; "Per schedule" left as it is stays.
+void commitNumericField(HWND panel, ShellState& shell, int id);
+// A field showing "Formula error", "Cancelled" or "Per schedule" shows its stored value again.
+void restoreFieldsBeforeSolve(HWND panel, ShellState& shell);
+
+// The payment and interest start dates follow the start date.
+void copyStartDateToScheduleDates(CalcState& s);
+void showStartDate(HWND panel, const CalcState& s);
+void commitStartDate(HWND panel, ShellState& shell);
