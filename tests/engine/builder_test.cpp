@@ -16,18 +16,18 @@ struct Built {
     int result = 0;
 };
 
-void build(Built& b, const LoanSpec& spec, int variableId = VAR_PAYMENT)
+void build(Built& b, const LoanTerms& terms, int variableId = VAR_PAYMENT)
 {
-    applySpec(b.calc, spec);
+    applyTerms(b.calc, terms);
     b.result = buildSchedule(b.calc, variableId);
 }
 
-LoanSpec monthlyLoan()
+LoanTerms monthlyLoan()
 {
-    LoanSpec spec;
-    spec.payment = 88.85;
-    spec.balloon = 50;
-    return spec;
+    LoanTerms terms;
+    terms.payment = 88.85;
+    terms.balloon = 50;
+    return terms;
 }
 
 }  // namespace
@@ -65,10 +65,10 @@ TEST(ScheduleBuilder, MonthlyArrearsLayout)
 
 TEST(ScheduleBuilder, MonthlyAdvanceLayout)
 {
-    LoanSpec spec = monthlyLoan();
-    spec.paymentTiming = TIMING_ADVANCE;
+    LoanTerms terms = monthlyLoan();
+    terms.paymentTiming = TIMING_ADVANCE;
     Built b;
-    build(b, spec);
+    build(b, terms);
     ASSERT_EQ(b.result, 1);
     EXPECT_EQ(b.calc.store.paymentEventCount, 13);
     ASSERT_EQ(b.calc.state.count, 12);
@@ -85,11 +85,11 @@ TEST(ScheduleBuilder, CompoundingDatesBetweenPayments)
 {
     // Quarterly payments in arrears, monthly compounding: the months between payments are
     // compounding points of their own.
-    LoanSpec spec = monthlyLoan();
-    spec.paymentFrequency = FREQ_QUARTERLY;
-    spec.periods = 4;
+    LoanTerms terms = monthlyLoan();
+    terms.paymentFrequency = FREQ_QUARTERLY;
+    terms.periods = 4;
     Built b;
-    build(b, spec);
+    build(b, terms);
     ASSERT_EQ(b.result, 1);
     ASSERT_EQ(b.calc.state.count, 13);
     for (int i = 1; i <= 12; ++i) {
@@ -107,11 +107,11 @@ TEST(ScheduleBuilder, CompoundingDatesBetweenPayments)
     // Weekly payments (Fridays from 15 January 1993) with monthly compounding: each compounding
     // date between two payments is an entry of its own; 15 October 1993 is a payment Friday and
     // shares its entry.
-    spec = monthlyLoan();
-    spec.paymentFrequency = FREQ_WEEKLY;
-    spec.periods = 52;
+    terms = monthlyLoan();
+    terms.paymentFrequency = FREQ_WEEKLY;
+    terms.periods = 52;
     Built w;
-    build(w, spec);
+    build(w, terms);
     ASSERT_EQ(w.result, 1);
     EXPECT_EQ(w.calc.state.count, 53 + 10) << "53 payment dates and 10 monthly dates between them";
     int compoundingOnly = 0;
@@ -124,11 +124,11 @@ TEST(ScheduleBuilder, CompoundingDatesBetweenPayments)
 
 TEST(ScheduleBuilder, DailyCompoundingHasOneEntryPerPaymentDate)
 {
-    LoanSpec spec = monthlyLoan();
-    spec.compoundFrequency = COMPOUND_DAILY;
-    spec.periods = 36;
+    LoanTerms terms = monthlyLoan();
+    terms.compoundFrequency = COMPOUND_DAILY;
+    terms.periods = 36;
     Built b;
-    build(b, spec);
+    build(b, terms);
     ASSERT_EQ(b.result, 1);
     EXPECT_EQ(b.calc.store.compoundDateCount, 37);
     ASSERT_EQ(b.calc.state.count, 37);
@@ -139,19 +139,19 @@ TEST(ScheduleBuilder, DailyCompoundingHasOneEntryPerPaymentDate)
 TEST(ScheduleBuilder, WholeAndFractionalPeriods)
 {
     // Any other solve makes the number of periods whole first.
-    LoanSpec spec = monthlyLoan();
-    spec.periods = 11.996;
+    LoanTerms terms = monthlyLoan();
+    terms.periods = 11.996;
     Built whole;
-    build(whole, spec, VAR_PAYMENT);
+    build(whole, terms, VAR_PAYMENT);
     ASSERT_EQ(whole.result, 1);
     EXPECT_EQ(whole.calc.state.periods, 12);
     EXPECT_EQ(whole.calc.state.count, 13);
 
     // While the number of periods is solved, 12.3 gives one more payment of 0.3 × the payment,
     // one period after the last whole one.
-    spec.periods = 12.3;
+    terms.periods = 12.3;
     Built frac;
-    build(frac, spec, VAR_PERIODS);
+    build(frac, terms, VAR_PERIODS);
     ASSERT_EQ(frac.result, 1);
     EXPECT_EQ(frac.calc.state.periods, 12.3);
     EXPECT_EQ(frac.calc.store.paymentEventCount, 15);
@@ -166,14 +166,14 @@ TEST(ScheduleBuilder, TooManyEntriesAreRefusedWithOneMessage)
 {
     // 1000 weekly payments in arrears from 15 January 1993 with monthly compounding: 1001
     // payment entries and 199 compounding-only entries, 1200 in all.
-    LoanSpec spec = monthlyLoan();
-    spec.paymentFrequency = FREQ_WEEKLY;
-    spec.periods = 1000;
+    LoanTerms terms = monthlyLoan();
+    terms.paymentFrequency = FREQ_WEEKLY;
+    terms.periods = 1000;
     Built b;
     HeadlessHooks hooks(b.calc);
     ASSERT_EQ(allocateSchedule(b.calc, 3), 1);
     b.calc.state.count = 3;
-    build(b, spec);
+    build(b, terms);
     EXPECT_EQ(b.result, 0);
     EXPECT_EQ(countEntries(b.calc), 1200);
     EXPECT_EQ(b.calc.state.calcStatus, STATUS_TOO_MANY_ELEMENTS | STATUS_REPORTED);
@@ -188,12 +188,12 @@ TEST(ScheduleBuilder, TooManyEntriesAreRefusedWithOneMessage)
 TEST(ScheduleBuilder, OverlongListsOnlySetTheStatusBit)
 {
     // 4650 events need more than 65,016 bytes of 14-byte records; the report shows it later.
-    LoanSpec spec = monthlyLoan();
-    spec.paymentFrequency = FREQ_DAILY;
-    spec.periods = 4650;
+    LoanTerms terms = monthlyLoan();
+    terms.paymentFrequency = FREQ_DAILY;
+    terms.periods = 4650;
     Built b;
     HeadlessHooks hooks(b.calc);
-    build(b, spec);
+    build(b, terms);
     EXPECT_EQ(b.result, 0);
     EXPECT_EQ(b.calc.state.calcStatus, STATUS_TOO_MANY_ELEMENTS);
     EXPECT_TRUE(hooks.messages.empty());

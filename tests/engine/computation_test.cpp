@@ -117,16 +117,16 @@ TEST(ScheduleComputation, SavingsGrowByDepositsAndInterest)
     // A beginning balance of 1000, deposits of 0, annual deposits in arrears, annual
     // compounding at 6 %, actual days from 1 January 1993.
     Calculation calc;
-    LoanSpec spec;
-    spec.kind = KIND_SAVINGS_INVESTMENT;
-    spec.day = 1;
-    spec.paymentFrequency = FREQ_ANNUAL;
-    spec.compoundFrequency = COMPOUND_ANNUALLY;
-    spec.periods = 3;
-    spec.annualRate = 6;
-    spec.principal = 1000;
-    spec.payment = 0;
-    applySpec(calc, spec);
+    LoanTerms terms;
+    terms.kind = KIND_SAVINGS_INVESTMENT;
+    terms.day = 1;
+    terms.paymentFrequency = FREQ_ANNUAL;
+    terms.compoundFrequency = COMPOUND_ANNUALLY;
+    terms.periods = 3;
+    terms.annualRate = 6;
+    terms.principal = 1000;
+    terms.payment = 0;
+    applyTerms(calc, terms);
     ASSERT_EQ(buildSchedule(calc, VAR_BALLOON), 1);
     double residual = 0;
     ASSERT_EQ(computeSchedule(calc, residual), 1);
@@ -176,14 +176,14 @@ TEST(ScheduleComputation, BalanceBeyondLimitStopsTheWalk)
 // carry interest, and the residual is the last balance less the balloon.
 TEST(ScheduleComputation, EveryRowFollowsFromThePrevious)
 {
-    const LoanSpec base;
-    std::vector<LoanSpec> specs;
+    const LoanTerms base;
+    std::vector<LoanTerms> cases;
     for (int16_t kind : {KIND_LOAN_ANNUITY, KIND_SAVINGS_INVESTMENT})
         for (int16_t freq : {FREQ_DAILY, FREQ_WEEKLY, FREQ_SEMIMONTHLY, FREQ_MONTHLY, FREQ_ANNUAL})
             for (int16_t compound : {COMPOUND_DAILY, COMPOUND_WEEKLY, COMPOUND_MONTHLY, COMPOUND_ANNUALLY})
                 for (int16_t timing : {TIMING_ADVANCE, TIMING_ARREARS})
                     for (int16_t days : {DAYS_30_360, DAYS_ACTUAL}) {
-                        LoanSpec s = base;
+                        LoanTerms s = base;
                         s.kind = kind;
                         s.day = 31;
                         s.paymentFrequency = freq;
@@ -193,28 +193,28 @@ TEST(ScheduleComputation, EveryRowFollowsFromThePrevious)
                         s.periods = freq == FREQ_ANNUAL ? 5 : 30;
                         s.payment = 40;
                         s.balloon = 250;
-                        specs.push_back(s);
+                        cases.push_back(s);
                     }
-    for (const LoanSpec& spec : specs) {
+    for (const LoanTerms& terms : cases) {
         Calculation calc;
-        applySpec(calc, spec);
-        ASSERT_EQ(buildSchedule(calc, VAR_PAYMENT), 1) << describe(spec);
+        applyTerms(calc, terms);
+        ASSERT_EQ(buildSchedule(calc, VAR_PAYMENT), 1) << describe(terms);
         double residual = 0;
-        ASSERT_EQ(computeSchedule(calc, residual), 1) << describe(spec);
-        const bool savings = spec.kind == KIND_SAVINGS_INVESTMENT;
+        ASSERT_EQ(computeSchedule(calc, residual), 1) << describe(terms);
+        const bool savings = terms.kind == KIND_SAVINGS_INVESTMENT;
         double previous = 0;
         for (int i = 0; i < calc.state.count; ++i) {
             const ScheduleEntry& e = entryAt(calc, i);
             const double expected = previous + e.principalAdded + e.interest + (savings ? e.payment : -e.payment);
-            ASSERT_NEAR(e.balance, expected, 1e-9) << describe(spec) << ", entry " << i;
+            ASSERT_NEAR(e.balance, expected, 1e-9) << describe(terms) << ", entry " << i;
             if (!(e.flags & ENTRY_COMPOUNDS) || i == 0) {
-                ASSERT_EQ(e.interest, 0) << describe(spec) << ", entry " << i;
+                ASSERT_EQ(e.interest, 0) << describe(terms) << ", entry " << i;
             }
             if (i > 0) {
-                ASSERT_GE(e.date, entryAt(calc, i - 1).date) << describe(spec) << ", entry " << i;
+                ASSERT_GE(e.date, entryAt(calc, i - 1).date) << describe(terms) << ", entry " << i;
             }
             previous = e.balance;
         }
-        EXPECT_EQ(residual, lastEntry(calc).balance - 250) << describe(spec);
+        EXPECT_EQ(residual, lastEntry(calc).balance - 250) << describe(terms);
     }
 }

@@ -32,13 +32,13 @@ std::vector<DayNumber> walk(Calculation& calc, uint16_t stream, int steps)
 Calculation calcFrom(Ymd start, int16_t paymentFrequency, int16_t compoundFrequency = COMPOUND_MONTHLY)
 {
     Calculation calc;
-    LoanSpec spec;
-    spec.day = start.d;
-    spec.month = start.m;
-    spec.year = start.y;
-    spec.paymentFrequency = paymentFrequency;
-    spec.compoundFrequency = compoundFrequency;
-    applySpec(calc, spec);
+    LoanTerms terms;
+    terms.day = start.d;
+    terms.month = start.m;
+    terms.year = start.y;
+    terms.paymentFrequency = paymentFrequency;
+    terms.compoundFrequency = compoundFrequency;
+    applyTerms(calc, terms);
     return calc;
 }
 

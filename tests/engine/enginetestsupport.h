@@ -7,7 +7,7 @@
 #include "engine/calculation.h"
 #include "engine/datesiterator.h"
 
-struct LoanSpec {
+struct LoanTerms {
     int16_t kind = KIND_LOAN_ANNUITY;
     int16_t day = 15, month = 1, year = 1993;
     int16_t paymentFrequency = FREQ_MONTHLY;
@@ -28,20 +28,20 @@ inline void setAllDates(CalcState& s, int16_t day, int16_t month, int16_t year)
     s.startYear = s.paymentStartYear = s.interestStartYear = year;
 }
 
-inline void applySpec(Calculation& calc, const LoanSpec& spec)
+inline void applyTerms(Calculation& calc, const LoanTerms& terms)
 {
     CalcState& s = calc.state;
-    s.kind = spec.kind;
-    setAllDates(s, spec.day, spec.month, spec.year);
-    s.paymentFrequency = spec.paymentFrequency;
-    s.paymentTiming = spec.paymentTiming;
-    s.compoundFrequency = spec.compoundFrequency;
-    s.dayCountMode = spec.dayCountMode;
-    s.periods = spec.periods;
-    s.annualRate = spec.annualRate;
-    s.principal = spec.principal;
-    s.payment = spec.payment;
-    s.balloon = spec.balloon;
+    s.kind = terms.kind;
+    setAllDates(s, terms.day, terms.month, terms.year);
+    s.paymentFrequency = terms.paymentFrequency;
+    s.paymentTiming = terms.paymentTiming;
+    s.compoundFrequency = terms.compoundFrequency;
+    s.dayCountMode = terms.dayCountMode;
+    s.periods = terms.periods;
+    s.annualRate = terms.annualRate;
+    s.principal = terms.principal;
+    s.payment = terms.payment;
+    s.balloon = terms.balloon;
     DayNumber unused = 0;
     CalculationDates(calc, unused, DATES_INITIALIZE);
 }
@@ -56,7 +56,7 @@ inline const ScheduleEntry& lastEntry(const Calculation& calc)
     return entryAt(calc, calc.state.count - 1);
 }
 
-inline std::string describe(const LoanSpec& s)
+inline std::string describe(const LoanTerms& s)
 {
     return "kind " + std::to_string(s.kind) + ", " + std::to_string(s.day) + "/" +
            std::to_string(s.month) + "/" + std::to_string(s.year) + ", freq " +

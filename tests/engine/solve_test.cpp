@@ -18,15 +18,15 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double INF = std::numeric_limits<double>::infinity();
 
 // A loan every check lets through for every variable.
-LoanSpec acceptable()
+LoanTerms acceptable()
 {
-    LoanSpec spec;
-    spec.periods = 12;
-    spec.annualRate = 12;
-    spec.principal = 1000;
-    spec.payment = 88.85;
-    spec.balloon = 0;
-    return spec;
+    LoanTerms terms;
+    terms.periods = 12;
+    terms.annualRate = 12;
+    terms.principal = 1000;
+    terms.payment = 88.85;
+    terms.balloon = 0;
+    return terms;
 }
 
 struct Refusal {
@@ -124,7 +124,7 @@ TEST(SolveValidation, EachCheckRefusesWithItsMessage)
     for (const Refusal& r : rows) {
         Calculation calc;
         HeadlessHooks hooks(calc);
-        applySpec(calc, acceptable());
+        applyTerms(calc, acceptable());
         r.change(calc);
         const CalcState before = calc.state;
         EXPECT_EQ(solveFor(calc, r.variableId), 1) << r.name;
@@ -174,7 +174,7 @@ TEST(SolveValidation, BoundariesThatPass)
     for (const Pass& r : rows) {
         Calculation calc;
         HeadlessHooks hooks(calc);
-        applySpec(calc, acceptable());
+        applyTerms(calc, acceptable());
         r.change(calc);
         EXPECT_EQ(validateInputs(calc, r.variableId), 1) << r.name;
         EXPECT_TRUE(hooks.messages.empty()) << r.name;
@@ -210,7 +210,7 @@ TEST(SolveValidation, DamagedCalculationsAreRefusedFirst)
     for (const Damage& r : rows) {
         Calculation calc;
         HeadlessHooks hooks(calc);
-        applySpec(calc, acceptable());
+        applyTerms(calc, acceptable());
         r.change(calc);
         const CalcState before = calc.state;
         EXPECT_EQ(solveFor(calc, r.variableId), 1) << r.name;
@@ -229,11 +229,11 @@ TEST(SolveDispatch, ATooLargeScheduleEndsWithOneMessage)
     // 1000 weekly payments with monthly compounding need 1200 entries.
     Calculation calc;
     HeadlessHooks hooks(calc);
-    LoanSpec spec = acceptable();
-    spec.paymentFrequency = FREQ_WEEKLY;
-    spec.periods = 1000;
-    spec.payment = 30;
-    applySpec(calc, spec);
+    LoanTerms terms = acceptable();
+    terms.paymentFrequency = FREQ_WEEKLY;
+    terms.periods = 1000;
+    terms.payment = 30;
+    applyTerms(calc, terms);
     EXPECT_EQ(solveFor(calc, VAR_BALLOON), 1);
     ASSERT_EQ(hooks.messages.size(), 1u);
     EXPECT_EQ(hooks.messages[0].stringId, 871);
@@ -244,13 +244,13 @@ TEST(SolveDispatch, ATooLargeScheduleEndsWithOneMessage)
 
     // The number of weekly payments of 21 on 20,000 at 1 % is about 1300: the search is held at
     // the most the block allows (969 payments) and must not show that trial as a result.
-    spec.periods = 0;
-    spec.principal = 20000;
-    spec.payment = 21;
-    spec.annualRate = 1;
+    terms.periods = 0;
+    terms.principal = 20000;
+    terms.payment = 21;
+    terms.annualRate = 1;
     Calculation periods;
     HeadlessHooks periodHooks(periods);
-    applySpec(periods, spec);
+    applyTerms(periods, terms);
     EXPECT_EQ(solveFor(periods, VAR_PERIODS), 1);
     ASSERT_EQ(periodHooks.messages.size(), 1u);
     EXPECT_EQ(periodHooks.messages[0].stringId, 871);
@@ -264,7 +264,7 @@ TEST(SolveDispatch, SubtotalsFollowASolveFromTheCalculator)
 {
     Calculation calc;
     HeadlessHooks hooks(calc);
-    applySpec(calc, acceptable());
+    applyTerms(calc, acceptable());
     calc.state.subtotalFrequency = SUBTOTAL_END;
     EXPECT_EQ(solveFor(calc, VAR_PAYMENT), CALCSTATE_VALID);
     ASSERT_EQ(calc.state.count, 14) << "13 entries and the total row";
@@ -280,7 +280,7 @@ TEST(SolveDispatch, ScheduleCloses)
 {
     Calculation calc;
     HeadlessHooks hooks(calc);
-    applySpec(calc, acceptable());
+    applyTerms(calc, acceptable());
     ASSERT_EQ(solveFor(calc, VAR_PAYMENT), CALCSTATE_VALID);
     EXPECT_EQ(scheduleCloses(calc), 0);
     calc.store.entries[12].balance = 0.01;

@@ -13,14 +13,14 @@
 namespace {
 
 // 1000 at 12 %, monthly payments in arrears, monthly compounding, 30-day months.
-LoanSpec twelveMonths()
+LoanTerms twelveMonths()
 {
-    LoanSpec spec;
-    spec.dayCountMode = DAYS_30_360;
-    spec.periods = 12;
-    spec.annualRate = 12;
-    spec.principal = 1000;
-    return spec;
+    LoanTerms terms;
+    terms.dayCountMode = DAYS_30_360;
+    terms.periods = 12;
+    terms.annualRate = 12;
+    terms.principal = 1000;
+    return terms;
 }
 
 struct Solve {
@@ -28,9 +28,9 @@ struct Solve {
     HeadlessHooks hooks{calc};
     int16_t result = 0;
 
-    Solve(const LoanSpec& spec, int variableId)
+    Solve(const LoanTerms& terms, int variableId)
     {
-        applySpec(calc, spec);
+        applyTerms(calc, terms);
         result = solveFor(calc, variableId);
     }
     bool succeeded() const
@@ -65,16 +65,16 @@ TEST(Solvers, BalloonOfALoanThatAmortizes)
     Solve pay(twelveMonths(), VAR_PAYMENT);
     ASSERT_TRUE(pay.succeeded());
 
-    LoanSpec spec = twelveMonths();
-    spec.payment = pay.calc.state.payment;
-    spec.balloon = 123;  // ignored: the balloon is what is solved
-    Solve s(spec, VAR_BALLOON);
+    LoanTerms terms = twelveMonths();
+    terms.payment = pay.calc.state.payment;
+    terms.balloon = 123;  // ignored: the balloon is what is solved
+    Solve s(terms, VAR_BALLOON);
     ASSERT_TRUE(s.succeeded());
     EXPECT_EQ(s.calc.state.balloon, 0) << "the first residual is already below 0.009";
     EXPECT_EQ(lastEntry(s.calc).balloon, 0);
 
-    spec.payment = 80;
-    Solve b(spec, VAR_BALLOON);
+    terms.payment = 80;
+    Solve b(terms, VAR_BALLOON);
     ASSERT_TRUE(b.succeeded());
     EXPECT_GT(b.calc.state.balloon, 90);
     EXPECT_EQ(lastEntry(b.calc).balloon, b.calc.state.balloon);
@@ -83,10 +83,10 @@ TEST(Solvers, BalloonOfALoanThatAmortizes)
 
 TEST(Solvers, RateOfALoanWithoutInterestIsZeroAtOnce)
 {
-    LoanSpec spec = twelveMonths();
-    spec.payment = 1000.0 / 12;
-    spec.annualRate = 9;
-    Solve s(spec, VAR_RATE);
+    LoanTerms terms = twelveMonths();
+    terms.payment = 1000.0 / 12;
+    terms.annualRate = 9;
+    Solve s(terms, VAR_RATE);
     ASSERT_TRUE(s.succeeded());
     EXPECT_EQ(s.calc.state.annualRate, 0);
     EXPECT_EQ(s.hooks.solveResults.back().kindFlags, SHOW_RATE);
@@ -107,10 +107,10 @@ TEST(Solvers, NumberOfPaymentsWholeOrFractional)
         {100, CALCSTATE_FRACTIONAL, SHOW_FRACTIONAL, 10.59, 0.005},
     };
     for (const auto& r : rows) {
-        LoanSpec spec = twelveMonths();
-        spec.periods = 0;
-        spec.payment = r.payment;
-        Solve s(spec, VAR_PERIODS);
+        LoanTerms terms = twelveMonths();
+        terms.periods = 0;
+        terms.payment = r.payment;
+        Solve s(terms, VAR_PERIODS);
         EXPECT_EQ(s.result, r.result) << r.payment;
         ASSERT_EQ(s.hooks.solveResults.size(), 1u) << r.payment;
         EXPECT_EQ(s.hooks.solveResults[0].kindFlags, r.kind) << r.payment;
@@ -118,10 +118,10 @@ TEST(Solvers, NumberOfPaymentsWholeOrFractional)
         EXPECT_NEAR(s.calc.state.periods, r.periods, r.tolerance) << r.payment;
         EXPECT_EQ(s.hooks.calculationState(), r.result) << r.payment;
     }
-    LoanSpec spec = twelveMonths();
-    spec.periods = 0;
-    spec.payment = 88.85;
-    Solve s(spec, VAR_PERIODS);
+    LoanTerms terms = twelveMonths();
+    terms.periods = 0;
+    terms.payment = 88.85;
+    Solve s(terms, VAR_PERIODS);
     EXPECT_NEAR(lastEntry(s.calc).balance, -0.015, 0.002) << "twelve payments of 88.85 overpay";
 }
 
@@ -130,14 +130,14 @@ TEST(Solvers, NumberOfPaymentsWholeOrFractional)
 // one more week's interest on the balloon.
 TEST(Solvers, WeeklyPaymentsWithABalloonEndJustAboveAWholeNumber)
 {
-    LoanSpec spec;
-    spec.paymentFrequency = FREQ_WEEKLY;
-    spec.periods = 0;
-    spec.annualRate = 9;
-    spec.principal = 20000;
-    spec.payment = 166.25;
-    spec.balloon = 5000;
-    Solve s(spec, VAR_PERIODS);
+    LoanTerms terms;
+    terms.paymentFrequency = FREQ_WEEKLY;
+    terms.periods = 0;
+    terms.annualRate = 9;
+    terms.principal = 20000;
+    terms.payment = 166.25;
+    terms.balloon = 5000;
+    Solve s(terms, VAR_PERIODS);
     EXPECT_EQ(s.result, CALCSTATE_FRACTIONAL);
     EXPECT_NEAR(s.calc.state.periods, 104.05, 0.005);
     EXPECT_NEAR(lastEntry(s.calc).payment, 8.85, 0.005);
@@ -147,22 +147,22 @@ TEST(Solvers, WeeklyPaymentsWithABalloonEndJustAboveAWholeNumber)
 TEST(Solvers, NoEstimateForTheNumberOfPeriods)
 {
     // A loan whose payments exactly meet the interest estimate and has no balloon: no start.
-    LoanSpec spec = twelveMonths();
-    spec.annualRate = -12;
-    spec.payment = -5;
-    Solve loan(spec, VAR_PERIODS);
+    LoanTerms terms = twelveMonths();
+    terms.annualRate = -12;
+    terms.payment = -5;
+    Solve loan(terms, VAR_PERIODS);
     EXPECT_EQ(loan.result, 1);
     ASSERT_EQ(loan.hooks.messages.size(), 1u);
     EXPECT_EQ(loan.hooks.messages[0].stringId, 333);
     EXPECT_EQ(loan.calc.state.calcStatus, 0);
 
     // Savings with no deposit and no interest never reach a larger future value.
-    spec = twelveMonths();
-    spec.kind = KIND_SAVINGS_INVESTMENT;
-    spec.annualRate = 0;
-    spec.payment = 0;
-    spec.balloon = 2000;
-    Solve savings(spec, VAR_PERIODS);
+    terms = twelveMonths();
+    terms.kind = KIND_SAVINGS_INVESTMENT;
+    terms.annualRate = 0;
+    terms.payment = 0;
+    terms.balloon = 2000;
+    Solve savings(terms, VAR_PERIODS);
     EXPECT_EQ(savings.result, 1);
     ASSERT_EQ(savings.hooks.messages.size(), 1u);
     EXPECT_EQ(savings.hooks.messages[0].stringId, 323);
@@ -171,14 +171,14 @@ TEST(Solvers, NoEstimateForTheNumberOfPeriods)
 
 TEST(Solvers, CancelStopsARateSearch)
 {
-    LoanSpec spec;
-    spec.periods = 360;
-    spec.principal = 200000;
-    spec.payment = 1400;
-    spec.compoundFrequency = COMPOUND_DAILY;
+    LoanTerms terms;
+    terms.periods = 360;
+    terms.principal = 200000;
+    terms.payment = 1400;
+    terms.compoundFrequency = COMPOUND_DAILY;
     Calculation calc;
     HeadlessHooks hooks(calc);
-    applySpec(calc, spec);
+    applyTerms(calc, terms);
     hooks.onPump = [](HeadlessHooks& h) {
         if (h.pumpCount == 300)
             h.pressCancel();
@@ -198,14 +198,14 @@ TEST(Solvers, CancelStopsARateSearch)
 // the stalled rate as a valid calculation.
 TEST(Solvers, AStalledSearchThatMissesTheBalloonFails)
 {
-    LoanSpec spec;
-    spec.paymentFrequency = FREQ_WEEKLY;
-    spec.compoundFrequency = COMPOUND_WEEKLY;
-    spec.dayCountMode = DAYS_30_360;
-    spec.periods = 63;
-    spec.principal = 71739.16;
-    spec.payment = 612.95;
-    Solve s(spec, VAR_RATE);
+    LoanTerms terms;
+    terms.paymentFrequency = FREQ_WEEKLY;
+    terms.compoundFrequency = COMPOUND_WEEKLY;
+    terms.dayCountMode = DAYS_30_360;
+    terms.periods = 63;
+    terms.principal = 71739.16;
+    terms.payment = 612.95;
+    Solve s(terms, VAR_RATE);
     EXPECT_EQ(s.hooks.calculationState(), CALCSTATE_REQUIRED);
     ASSERT_EQ(s.hooks.messages.size(), 1u);
     EXPECT_EQ(s.hooks.messages[0].stringId, 840);
@@ -218,12 +218,12 @@ TEST(Solvers, AStalledSearchThatMissesTheBalloonFails)
 // variable from it, gives back the values the payment was solved from.
 TEST(Solvers, SolvedValuesReproduceEachOther)
 {
-    std::vector<LoanSpec> specs;
+    std::vector<LoanTerms> cases;
     for (int16_t kind : {KIND_LOAN_ANNUITY, KIND_SAVINGS_INVESTMENT})
         for (int16_t freq : {FREQ_WEEKLY, FREQ_SEMIMONTHLY, FREQ_MONTHLY, FREQ_QUARTERLY})
             for (int16_t compound : {COMPOUND_DAILY, COMPOUND_MONTHLY, COMPOUND_ANNUALLY})
                 for (int16_t timing : {TIMING_ADVANCE, TIMING_ARREARS}) {
-                    LoanSpec s;
+                    LoanTerms s;
                     s.kind = kind;
                     s.day = 31;
                     s.paymentFrequency = freq;
@@ -233,13 +233,13 @@ TEST(Solvers, SolvedValuesReproduceEachOther)
                     s.annualRate = 8.25;
                     s.principal = kind == KIND_LOAN_ANNUITY ? 25000 : 1000;
                     s.balloon = kind == KIND_LOAN_ANNUITY ? 5000 : 30000;
-                    specs.push_back(s);
+                    cases.push_back(s);
                 }
-    for (const LoanSpec& base : specs) {
+    for (const LoanTerms& base : cases) {
         Solve pay(base, VAR_PAYMENT);
         ASSERT_TRUE(pay.succeeded()) << describe(base);
         EXPECT_LT(std::fabs(pay.closingGap()), 0.01) << describe(base);
-        LoanSpec solved = base;
+        LoanTerms solved = base;
         solved.payment = pay.calc.state.payment;
 
         struct Back { int variableId; double CalcState::*field; double tolerance; } backs[] = {
@@ -249,24 +249,24 @@ TEST(Solvers, SolvedValuesReproduceEachOther)
             {VAR_PERIODS, &CalcState::periods, 0.005},
         };
         for (const Back& back : backs) {
-            LoanSpec spec = solved;
-            Solve s(spec, back.variableId);
+            LoanTerms terms = solved;
+            Solve s(terms, back.variableId);
             if (back.variableId == VAR_PERIODS && s.result == CALCSTATE_FRACTIONAL) {
                 // With a balloon the search may instead end just above the whole number, where
                 // a small last payment pays one more period's interest on the balloon.
-                EXPECT_GT(s.calc.state.periods, base.periods) << describe(spec);
-                EXPECT_LT(s.calc.state.periods, base.periods + 1) << describe(spec);
-                EXPECT_LT(std::fabs(s.closingGap()), 0.01) << describe(spec);
+                EXPECT_GT(s.calc.state.periods, base.periods) << describe(terms);
+                EXPECT_LT(s.calc.state.periods, base.periods + 1) << describe(terms);
+                EXPECT_LT(std::fabs(s.closingGap()), 0.01) << describe(terms);
                 continue;
             }
-            ASSERT_TRUE(s.succeeded()) << describe(spec) << ", variable " << back.variableId;
+            ASSERT_TRUE(s.succeeded()) << describe(terms) << ", variable " << back.variableId;
             const double expected = back.variableId == VAR_RATE        ? base.annualRate
                                     : back.variableId == VAR_PRINCIPAL ? base.principal
                                     : back.variableId == VAR_BALLOON   ? base.balloon
                                                                        : base.periods;
             EXPECT_NEAR(s.calc.state.*back.field, expected, back.tolerance)
-                << describe(spec) << ", variable " << back.variableId;
-            EXPECT_LT(std::fabs(s.closingGap()), 0.01) << describe(spec) << ", variable " << back.variableId;
+                << describe(terms) << ", variable " << back.variableId;
+            EXPECT_LT(std::fabs(s.closingGap()), 0.01) << describe(terms) << ", variable " << back.variableId;
         }
     }
 }
