@@ -1,12 +1,17 @@
 #include "shell/helpviewer.h"
 
+#include "platform/qtinterop.h"
+
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -46,6 +51,7 @@ HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window)
     title_->setWordWrap(true);
     body_ = new QTextBrowser(this);
     body_->setOpenLinks(false);
+    body_->setFont(mappedFont("Helv", 10));
     contentsButton_ = new QPushButton(tr("&Contents"), this);
     backButton_ = new QPushButton(tr("&Back"), this);
     backButton_->setEnabled(false);
@@ -175,6 +181,17 @@ void HelpViewer::goBack()
 void HelpViewer::present()
 {
     backButton_->setEnabled(!history_.empty());
+    if (!placed_ && anchor_) {
+        placed_ = true;
+        const QRect beside = anchor_->frameGeometry();
+        QPoint at(beside.right() + 8, beside.top());
+        // On a small screen it goes as far right as the screen allows.
+        if (const QScreen* screen = anchor_->screen()) {
+            const QRect room = screen->availableGeometry();
+            at.setX(std::max(room.left(), std::min(at.x(), room.right() - width())));
+        }
+        move(at);
+    }
     show();
     raise();
     activateWindow();

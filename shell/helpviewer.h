@@ -37,6 +37,9 @@ public:
 
     static constexpr uint32_t HELP_ON_HELP_CONTEXT = 1502;
 
+    // The window the help window first opens beside.
+    void setAnchor(QWidget* window) { anchor_ = window; }
+
 private:
     bool ensureLoaded(const std::string& path);
     void showTopic(const HelpTopic& topic, bool remember);
@@ -49,6 +52,8 @@ private:
     std::string loadedPath_;
     QDateTime loadedModified_;
     bool loaded_ = false;
+    bool placed_ = false;
+    QWidget* anchor_ = nullptr;
     uint32_t currentContext_ = 0;
     bool showingList_ = false;
     std::vector<int64_t> history_;  // -1 = the contents list

@@ -158,6 +158,8 @@ int Program::start(const Startup& startup)
                                          WS_POPUP | WS_VISIBLE, 0, 0, INTRO_WIDTH, INTRO_HEIGHT,
                                          shell.mainWindow, nullptr, shell.hInstance, nullptr);
     }
+    if (QWidget* main = widgetOf(shell.mainWindow))
+        helpViewer_.setAnchor(main->window());
     installHelpFilter(shell);
     return 0;
 }
