@@ -412,16 +412,12 @@ int scalePayments(Calculation& calc, double x)
         calc.state.calcStatus |= STATUS_NOT_REACHABLE;
         return 0;
     }
-    DayNumber p = 0;
-    CalculationDates(calc, p, DATES_RESET_DATE | DATES_PAYMENT);
+    // Only the amounts move: the dates are those fillPaymentEvents walked for this search, and
+    // nothing a search changes can move them.
     for (size_t i = 0; i < n; ++i) {
         PaymentEvent& ev = store.paymentEvents[i];
-        if (ev.kind != ENTRY_PAYMENT)
-            continue;
-        ev.amount = ev.amount + store.savedPaymentEvents[i].amount * x;
-        ev.date = p;
-        store.lastPaymentDate = p;
-        CalculationDates(calc, p, DATES_GET_NEXT | DATES_PAYMENT);
+        if (ev.kind == ENTRY_PAYMENT)
+            ev.amount = ev.amount + store.savedPaymentEvents[i].amount * x;
     }
     double payment = 0;
     for (size_t i = 0; i < n; ++i) {
