@@ -22,9 +22,9 @@ long calculatorLParam(const ShellState& shell)
 }
 
 // The text a field shows for its stored value, without the centring.
-std::string ownDisplay(const CalcState& s, int fieldId, int negativeStyle)
+std::string ownDisplay(CalcState& s, int fieldId, int negativeStyle)
 {
-    double value = variableOfField(const_cast<CalcState&>(s), fieldId);
+    double value = variableOfField(s, fieldId);  // a copy: showing changes nothing
     const FieldUpdate shown = updateFieldValue({}, FIELD_NUMERIC | FIELD_MODE_SHOW | kindOfField(fieldId),
                                                FIELD_WIDTH, value, static_cast<uint8_t>(negativeStyle));
     std::string text = shown.text;
