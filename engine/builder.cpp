@@ -1,5 +1,6 @@
 #include "engine/builder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -253,6 +254,14 @@ int mergeEntries(Calculation& calc)
     first.date = d0;
     first.paymentNumber = 0;
 
+    auto& landed = store.eventEntries;
+    try {
+        landed.assign(static_cast<size_t>(store.paymentEventCount), -1);
+    } catch (const std::bad_alloc&) {
+        landed = {};  // mergePaymentAmounts then merges in full
+    }
+    const bool keepLanding = !landed.empty();
+
     int skip = isArrears(calc) ? 1 : 0;
     int16_t number = 1;
     bool firstCompound = true;
@@ -260,6 +269,8 @@ int mergeEntries(Calculation& calc)
         ScheduleEntry& e = entries[static_cast<size_t>(k)];
         if (isPayment) {
             const PaymentEvent& ev = store.paymentEvents[static_cast<size_t>(index)];
+            if (keepLanding)
+                landed[static_cast<size_t>(index)] = static_cast<int16_t>(k);
             e.date = ev.date;
             e.payment = ev.amount;
             e.flags |= ENTRY_PAYMENT;
@@ -280,6 +291,30 @@ int mergeEntries(Calculation& calc)
     ScheduleEntry& last = entries[static_cast<size_t>(store.lastEntryIndex)];
     last.balloon = s.balloon;
     last.flags |= ENTRY_COMPOUNDS;
+    return 1;
+}
+
+int mergePaymentAmounts(Calculation& calc)
+{
+    ScheduleStore& store = calc.store;
+    CalcState& s = calc.state;
+    const auto n = static_cast<size_t>(std::max<int16_t>(store.paymentEventCount, 0));
+    if (store.eventEntries.size() != n)
+        return mergeEntries(calc);
+    if (!entriesReachable(calc) || s.count < 1 || store.paymentEvents.size() < n) {
+        s.calcStatus |= STATUS_NOT_REACHABLE;
+        return 0;
+    }
+    if (!engineui::pump(calc))
+        return 0;
+    // The dates, flags, numbers and rates the full merge wrote are unchanged; in merge order,
+    // each payment's amount goes where the merge put it.
+    auto& entries = store.entries;
+    for (size_t i = 1; i < n; ++i) {
+        const int16_t k = store.eventEntries[i];
+        if (k >= 0 && k < s.count)
+            entries[static_cast<size_t>(k)].payment = store.paymentEvents[i].amount;
+    }
     return 1;
 }
 

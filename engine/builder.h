@@ -38,6 +38,9 @@ int countEntries(Calculation& calc);
 // Rewrites the entries from the two lists with the count of the last full build (the payment
 // solver calls it alone after it changed the amounts).
 int mergeEntries(Calculation& calc);
+// The same as mergeEntries when only the amounts of the payment events changed since the last
+// merge: writes them into the entries they landed on.
+int mergePaymentAmounts(Calculation& calc);
 
 // A number of periods within 0.005 below a whole number counts as that number.
 double wholePart(double x);

@@ -200,6 +200,7 @@ void resetCalculationBlocks(Calculation& calc)
     store.paymentEvents.clear();
     store.savedPaymentEvents.clear();
     store.compoundDates.clear();
+    store.eventEntries.clear();
     store.present = false;
 }
 
@@ -210,5 +211,6 @@ void freeCalculationBlocks(Calculation& calc)
     store.paymentEvents = {};
     store.savedPaymentEvents = {};
     store.compoundDates = {};
+    store.eventEntries = {};
     store.present = false;
 }

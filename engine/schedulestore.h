@@ -40,6 +40,9 @@ struct ScheduleStore {
     std::vector<PaymentEvent> paymentEvents;       // room for paymentEventCount + 1
     std::vector<PaymentEvent> savedPaymentEvents;  // the payment solver's copy
     std::vector<DayNumber> compoundDates;          // room for compoundDateCount + 1
+    // The entry each payment event landed on in the last merge, -1 for none; empty when the
+    // merge could not keep it.
+    std::vector<int16_t> eventEntries;
 
     // What the last build settled.
     int16_t paymentEventCount = 0;

@@ -428,7 +428,7 @@ int scalePayments(Calculation& calc, double x)
         }
     }
     calc.state.payment = payment;
-    return mergeEntries(calc);
+    return mergePaymentAmounts(calc);
 }
 
 int applyValue(Calculation& calc, double value, int variableId)

@@ -43,7 +43,7 @@ void initializeSolverStep(Calculation& calc);
 // 0: go on; 1: stop (converged, no progress possible, or the computation failed).
 int solverStep(Calculation& calc, double& mult, double& step, int variableId);
 
-// Payment amounts become their current amounts plus the saved amounts × x; then re-merged.
+// Payment amounts become their current amounts plus the saved amounts × x, written into the entries.
 int scalePayments(Calculation& calc, double x);
 // Writes a new rate or principal into the entries without rebuilding.
 int applyValue(Calculation& calc, double value, int variableId);
