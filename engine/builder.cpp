@@ -135,8 +135,6 @@ int fillPaymentEvents(Calculation& calc)
         calc.state.calcStatus |= STATUS_NOT_REACHABLE;
         return 0;
     }
-    DayNumber p = 0;
-    CalculationDates(calc, p, DATES_RESET_DATE | DATES_PAYMENT);
     const DayNumber s = startDate(calc);
     if (!engineui::pump(calc))
         return 0;
@@ -145,17 +143,23 @@ int fillPaymentEvents(Calculation& calc)
     auto& events = store.paymentEvents;
     events[0] = PaymentEvent{s, 0.0, ENTRY_PRINCIPAL};
     store.lastPaymentDate = s;
-    for (int i = 1; i < store.paymentEventCount; ++i) {
-        double amount = calc.state.payment;
-        if (skip) {
-            amount = 0;
-            skip = 0;
+    try {
+        const auto& dates = streamDates(calc, DATES_PAYMENT, static_cast<size_t>(std::max(store.paymentEventCount - 1, 0)));
+        for (int i = 1; i < store.paymentEventCount; ++i) {
+            const DayNumber p = dates[static_cast<size_t>(i - 1)];
+            double amount = calc.state.payment;
+            if (skip) {
+                amount = 0;
+                skip = 0;
+            }
+            if (store.hasFractionalPeriod && i == store.fractionalEventIndex - 1)
+                amount *= store.fractionalPart;
+            events[static_cast<size_t>(i)] = PaymentEvent{p, amount, ENTRY_PAYMENT};
+            store.lastPaymentDate = p;
         }
-        if (store.hasFractionalPeriod && i == store.fractionalEventIndex - 1)
-            amount *= store.fractionalPart;
-        events[static_cast<size_t>(i)] = PaymentEvent{p, amount, ENTRY_PAYMENT};
-        store.lastPaymentDate = p;
-        CalculationDates(calc, p, DATES_GET_NEXT | DATES_PAYMENT);
+    } catch (const std::bad_alloc&) {
+        calc.state.calcStatus |= STATUS_NO_MEMORY;
+        return 0;
     }
     return 1;
 }
@@ -176,13 +180,21 @@ int countCompoundDates(Calculation& calc)
     } else {
         // The walk ends at the last payment date; the limit also ends it for a stream that
         // would not advance.
-        DayNumber c = 0;
-        CalculationDates(calc, c, DATES_RESET_DATE | DATES_COMPOUND);
-        while (c <= store.lastPaymentDate) {
-            ++n;
-            if (!fits(n + 1))
-                break;
-            CalculationDates(calc, c, DATES_GET_NEXT | DATES_COMPOUND);
+        try {
+            // Every date up to the last payment date, and the next (the limit ends a stream
+            // that would not advance).
+            const auto& dates = streamDatesPast(calc, DATES_COMPOUND, store.lastPaymentDate,
+                                                COMPOUND_BLOCK_LIMIT / sizeof(DayNumber));
+            DayNumber c = dates[0];
+            while (c <= store.lastPaymentDate) {
+                ++n;
+                if (!fits(n + 1))
+                    break;
+                c = dates[static_cast<size_t>(n)];
+            }
+        } catch (const std::bad_alloc&) {
+            calc.state.calcStatus |= STATUS_NO_MEMORY;
+            return 0;
         }
         ++n;  // the last payment date once more
     }
@@ -213,11 +225,19 @@ int fillCompoundDates(Calculation& calc)
                 dates[static_cast<size_t>(n++)] = store.paymentEvents[static_cast<size_t>(i)].date;
         return 1;
     }
-    DayNumber c = 0;
-    CalculationDates(calc, c, DATES_RESET_DATE | DATES_COMPOUND);
-    while (c <= store.lastPaymentDate && n < store.compoundDateCount - 1) {
-        dates[static_cast<size_t>(n++)] = c;
-        CalculationDates(calc, c, DATES_GET_NEXT | DATES_COMPOUND);
+    // The dates the count walked.
+    try {
+        const auto& walked = streamDatesPast(calc, DATES_COMPOUND, store.lastPaymentDate,
+                                             static_cast<size_t>(std::max(store.compoundDateCount - 1, 1)));
+        for (; n < store.compoundDateCount - 1 && static_cast<size_t>(n) < walked.size(); ++n) {
+            const DayNumber c = walked[static_cast<size_t>(n)];
+            if (c > store.lastPaymentDate)
+                break;
+            dates[static_cast<size_t>(n)] = c;
+        }
+    } catch (const std::bad_alloc&) {
+        calc.state.calcStatus |= STATUS_NO_MEMORY;
+        return 0;
     }
     dates[static_cast<size_t>(n)] = store.lastPaymentDate;
     return 1;

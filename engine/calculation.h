@@ -16,5 +16,6 @@ struct Calculation {
     ScheduleStore store;
     EngineHooks* hooks = nullptr;
     DatesIterator dates;
+    StreamWalks walks;
     SolverState solver;
 };

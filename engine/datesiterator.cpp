@@ -154,3 +154,68 @@ int CalculationDates(Calculation& calc, DayNumber& out, uint16_t action)
         return 1;
     }
 }
+
+namespace {
+
+// The walk of a stream, started over when what it was made from changed.
+StreamWalk& walkOf(Calculation& calc, uint16_t stream, int16_t& step, int16_t& preferred)
+{
+    const CalcState& s = calc.state;
+    const DatesIterator& it = calc.dates;
+    const bool payment = stream == DATES_PAYMENT;
+    StreamWalk& w = payment ? calc.walks.payment : calc.walks.compound;
+    const int16_t day = payment ? s.paymentStartDay : s.interestStartDay;
+    const int16_t month = payment ? s.paymentStartMonth : s.interestStartMonth;
+    const int16_t year = payment ? s.paymentStartYear : s.interestStartYear;
+    step = payment ? paymentStepCode(s.paymentFrequency) : compoundStepCode(s.compoundFrequency);
+    preferred = payment ? it.paymentDayOfMonth : it.compoundDayOfMonth;
+    const DayNumber first = payment ? it.firstPaymentDate : it.firstCompoundDate;
+    if (!w.dates.empty() && w.startDay == day && w.startMonth == month && w.startYear == year &&
+        w.step == step && w.preferred == preferred && w.semiFirst == it.semiFirstDay &&
+        w.semiSecond == it.semiSecondDay && w.first == first)
+        return w;
+    // RESET_DATE.
+    w.dates.clear();
+    w.startDay = w.day = day;
+    w.startMonth = w.month = month;
+    w.startYear = w.year = year;
+    w.step = step;
+    w.preferred = preferred;
+    w.semiFirst = it.semiFirstDay;
+    w.semiSecond = it.semiSecondDay;
+    w.first = first;
+    w.dates.push_back(first);
+    return w;
+}
+
+// GET_NEXT from the walk's last date.
+void stepWalk(Calculation& calc, StreamWalk& w, int16_t step, int16_t preferred)
+{
+    DayNumber date = w.dates.back();
+    if (step < STEP_MONTH_LIMIT && preferred > 28)
+        w.day = preferred;
+    advanceDate(calc, w.day, w.month, w.year, date, step);
+    w.dates.push_back(date);
+}
+
+}  // namespace
+
+const std::vector<DayNumber>& streamDates(Calculation& calc, uint16_t stream, size_t count)
+{
+    int16_t step = 0;
+    int16_t preferred = 0;
+    StreamWalk& w = walkOf(calc, stream, step, preferred);
+    while (w.dates.size() < count)
+        stepWalk(calc, w, step, preferred);
+    return w.dates;
+}
+
+const std::vector<DayNumber>& streamDatesPast(Calculation& calc, uint16_t stream, DayNumber last, size_t limit)
+{
+    int16_t step = 0;
+    int16_t preferred = 0;
+    StreamWalk& w = walkOf(calc, stream, step, preferred);
+    while (w.dates.back() <= last && w.dates.size() < limit)
+        stepWalk(calc, w, step, preferred);
+    return w.dates;
+}

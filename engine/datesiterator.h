@@ -24,7 +24,9 @@
 // the iterator nor the caller's date.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/calendar.h"
 
@@ -60,6 +62,32 @@ struct DatesIterator {
     int16_t semiFirstDay = 0;
     int16_t semiSecondDay = 0;
 };
+
+// The dates of one stream from its first on, kept with the calculation so that a walk the
+// solve repeats (the payment search walks its payments again, every trial for the number of
+// periods walks them from the start) reads them instead of stepping again. A walk belongs to
+// the inputs it was made from and starts over when any of them changes.
+struct StreamWalk {
+    std::vector<DayNumber> dates;
+    // What the walk was made from.
+    int16_t startDay = 0, startMonth = 0, startYear = 0;
+    int16_t step = 0, preferred = 0, semiFirst = 0, semiSecond = 0;
+    DayNumber first = 0;
+    // The cursor after the last date.
+    int16_t day = 0, month = 0, year = 0;
+};
+
+struct StreamWalks {
+    StreamWalk payment;
+    StreamWalk compound;
+};
+
+// The dates of the payment or compounding stream from its first on: the first is the date
+// RESET_DATE gives, each further one the date GET_NEXT gives after it. The cursor does not
+// move. streamDates holds at least count dates; streamDatesPast walks until a date lies beyond
+// last or it holds limit dates. Both throw std::bad_alloc when the walk cannot grow.
+const std::vector<DayNumber>& streamDates(Calculation& calc, uint16_t stream, size_t count);
+const std::vector<DayNumber>& streamDatesPast(Calculation& calc, uint16_t stream, DayNumber last, size_t limit);
 
 // Always 1. GET_FIRST, RESET_DATE and GET_NEXT store the date in out (GET_NEXT steps from the
 // date out holds, the one this stream gave last); INITIALIZE and an illegal code leave it.
