@@ -239,3 +239,19 @@ TEST_F(ShellTest, TheClickThatActivatesTheProgramDoesNotPressAButton)
     click(115);
     EXPECT_EQ(boxes().size(), 1u);
 }
+
+TEST_F(ShellTest, TheEnginesRequestsReachTheMainWindow)
+{
+    start();
+    answerBoxes({IDOK});
+    shell().calc.hooks->requestMainWindow(11);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text, std::string(loadString(323)));
+    EXPECT_EQ(boxes()[0].caption, "Norvale Sumwise");
+    EXPECT_EQ(boxes()[0].style, MB_ICONEXCLAMATION);
+    // Unknown requests are ignored.
+    shell().calc.hooks->requestMainWindow(99);
+    EXPECT_EQ(boxes().size(), 1u);
+    EXPECT_TRUE(shell().calc.hooks->calculatorExists());
+    EXPECT_EQ(shell().calc.hooks->sendCalcState(CALCSTATE_QUERY, 0), int16_t(CALCSTATE_CLEARED));
+}
