@@ -1,9 +1,5 @@
 #include "input/defaults.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -13,6 +9,7 @@
 #include "engine/calcstate.h"
 #include "engine/calculation.h"
 #include "engine/hooks.h"
+#include "exchange/safesave.h"
 #include "resources/stringtable.h"
 
 namespace {
@@ -47,33 +44,6 @@ void putWord(uint8_t* at, uint16_t value)
 {
     at[0] = static_cast<uint8_t>(value & 0xFF);
     at[1] = static_cast<uint8_t>(value >> 8);
-}
-
-bool writeAll(int fd, const uint8_t* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-// Creates a new temporary file in the folder; -1 when none can be made.
-int createTemporary(const std::filesystem::path& folder, std::filesystem::path& made)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        made = folder / (std::string(".") + DEFAULTS_FILE_NAME + "." + std::to_string(::getpid()) + "."
-                         + std::to_string(attempt) + ".tmp");
-        const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
 }
 
 }  // namespace
@@ -144,17 +114,11 @@ int writeDefaults(const std::filesystem::path& folder, int16_t paymentFrequency,
     defaultsFileBytes(paymentFrequency, compoundFrequency, paymentTiming, dayCountMode, interestMethod,
                       bytes);
 
-    std::filesystem::path temporary;
-    const int fd = createTemporary(folder, temporary);
-    if (fd < 0)
-        return 0;
-    const bool written = writeAll(fd, bytes, sizeof bytes) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temporary.c_str(), (folder / DEFAULTS_FILE_NAME).c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return 0;
-    }
-    return 1;
+    const auto writeBytes = [&bytes](FileStream& file) {
+        return file.write(bytes, sizeof bytes) == sizeof bytes ? 1 : 0;
+    };
+    FileFailure failure;
+    return replaceFileSafely((folder / DEFAULTS_FILE_NAME).string(), writeBytes, 0, failure);
 }
 
 void resetCalculation(Calculation& calc, int keepOptions,
