@@ -52,49 +52,33 @@ void fitEditLimit(QLineEdit* edit, qsizetype textLength)
     edit->setMaxLength(std::max<int>(typed, static_cast<int>(textLength)));
 }
 
-class EditWidget : public QLineEdit {
+// A Qt control that tells its parent when it gains and loses the focus, with the control's own
+// notification codes (EN_SETFOCUS/EN_KILLFOCUS, CBN_SETFOCUS/CBN_KILLFOCUS).
+template <typename Base, UINT SetFocusCode, UINT KillFocusCode>
+class FocusNotifyingWidget : public Base {
 public:
-    explicit EditWidget(HWND hwnd, QWidget* parent) : QLineEdit(parent), hwnd_(hwnd) {}
+    explicit FocusNotifyingWidget(HWND hwnd, QWidget* parent) : Base(parent), hwnd_(hwnd) {}
 
 protected:
     void focusInEvent(QFocusEvent* event) override
     {
-        QLineEdit::focusInEvent(event);
+        Base::focusInEvent(event);
         if (focusNotificationWanted(event))
-            notifyParent(hwnd_, EN_SETFOCUS);
+            notifyParent(hwnd_, SetFocusCode);
     }
     void focusOutEvent(QFocusEvent* event) override
     {
-        QLineEdit::focusOutEvent(event);
+        Base::focusOutEvent(event);
         if (focusNotificationWanted(event))
-            notifyParent(hwnd_, EN_KILLFOCUS);
+            notifyParent(hwnd_, KillFocusCode);
     }
 
 private:
     HWND hwnd_;
 };
 
-class ComboWidget : public QComboBox {
-public:
-    explicit ComboWidget(HWND hwnd, QWidget* parent) : QComboBox(parent), hwnd_(hwnd) {}
-
-protected:
-    void focusInEvent(QFocusEvent* event) override
-    {
-        QComboBox::focusInEvent(event);
-        if (focusNotificationWanted(event))
-            notifyParent(hwnd_, CBN_SETFOCUS);
-    }
-    void focusOutEvent(QFocusEvent* event) override
-    {
-        QComboBox::focusOutEvent(event);
-        if (focusNotificationWanted(event))
-            notifyParent(hwnd_, CBN_KILLFOCUS);
-    }
-
-private:
-    HWND hwnd_;
-};
+using EditWidget = FocusNotifyingWidget<QLineEdit, EN_SETFOCUS, EN_KILLFOCUS>;
+using ComboWidget = FocusNotifyingWidget<QComboBox, CBN_SETFOCUS, CBN_KILLFOCUS>;
 
 DRAWITEMSTRUCT drawItemFor(HWND hwnd, int row, const QRect& rect, UINT action, UINT state,
                            DWORD data)
