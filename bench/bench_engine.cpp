@@ -9,24 +9,9 @@
 #include "engine/headlesshooks.h"
 #include "engine/solve.h"
 
-namespace {
+#include "bench/benchloans.h"
 
-void setLoan(CalcState& s)
-{
-    s = CalcState{};
-    s.startDay = s.paymentStartDay = s.interestStartDay = 15;
-    s.startMonth = s.paymentStartMonth = s.interestStartMonth = 1;
-    s.startYear = s.paymentStartYear = s.interestStartYear = 1993;
-    s.kind = KIND_LOAN_ANNUITY;
-    s.paymentFrequency = FREQ_MONTHLY;
-    s.paymentTiming = TIMING_ARREARS;
-    s.compoundFrequency = COMPOUND_MONTHLY;
-    s.dayCountMode = DAYS_ACTUAL;
-    s.periods = 360;
-    s.annualRate = 7.5;
-    s.principal = 200000;
-    s.payment = 1398.43;
-}
+namespace {
 
 void runSolve(benchmark::State& bench, void (*prepare)(CalcState&), int variableId)
 {
@@ -46,19 +31,19 @@ void runSolve(benchmark::State& bench, void (*prepare)(CalcState&), int variable
 
 void monthlyLoanPayment(CalcState& s)
 {
-    setLoan(s);
+    setThirtyYearLoan(s);
 }
 
 void dailyCompoundingRate(CalcState& s)
 {
-    setLoan(s);
+    setThirtyYearLoan(s);
     s.compoundFrequency = COMPOUND_DAILY;
     s.annualRate = 0;
 }
 
 void weeklyPaymentsWithBalloon(CalcState& s)
 {
-    setLoan(s);
+    setThirtyYearLoan(s);
     s.paymentFrequency = FREQ_WEEKLY;
     s.annualRate = 9;
     s.principal = 20000;

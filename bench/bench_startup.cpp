@@ -13,6 +13,8 @@
 #include "shell/computing.h"
 #include "shell/program.h"
 
+#include "bench/benchloans.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -81,22 +83,12 @@ void BM_StartToCalculatorTakingKeys(benchmark::State& bench)
     }
 }
 
+// The benchmarks' loan under daily compounding, its rate to be solved for.
 void dailyCompoundingLoan(CalcState& s)
 {
-    s.startDay = s.paymentStartDay = s.interestStartDay = 15;
-    s.startMonth = s.paymentStartMonth = s.interestStartMonth = 1;
-    s.startYear = s.paymentStartYear = s.interestStartYear = 1993;
-    s.kind = KIND_LOAN_ANNUITY;
-    s.paymentFrequency = FREQ_MONTHLY;
-    s.paymentTiming = TIMING_ARREARS;
+    setThirtyYearLoan(s);
     s.compoundFrequency = COMPOUND_DAILY;
-    s.dayCountMode = DAYS_ACTUAL;
-    s.subtotalFrequency = SUBTOTAL_NONE;
-    s.periods = 360;
     s.annualRate = 0;
-    s.principal = 200000;
-    s.payment = 1398.43;
-    s.balloon = 0;
 }
 
 void BM_RateSolveUnderComputingDialog(benchmark::State& bench)
