@@ -1,10 +1,12 @@
 #include "shell/program.h"
 
+#include "exchange/ui/printing.h"
 #include "platform/platform.h"
 #include "platform/qtinterop.h"
 #include "resources/calculatordialogs.h"
 #include "resources/menus.h"
 #include "resources/pictures.h"
+#include "resources/printdialogs.h"
 #include "resources/shelldialogs.h"
 #include "resources/stringtable.h"
 #include "shell/calculatorview.h"
@@ -97,6 +99,7 @@ Program::Program() : hooks_(shell_)
     registerShellDialogTemplates();
     registerCalculatorDialogTemplates();
     registerMenuTemplates();
+    registerPrintDialogTemplates();
     registerPictures();
 }
 
@@ -121,6 +124,7 @@ int Program::start(const Startup& startup)
     shell.mainClassName = std::string(loadString(672));
     shell.hInstance = startup.instance ? startup.instance : programInstance();
     shell.calc.state.interestMethodFlags = INTEREST_SIMPLE;
+    loadDefaultPrinter(shell);
 
     if (!startup.previousInstance && !registerWindowClasses(shell)) {
         const std::string text(loadString(1));
