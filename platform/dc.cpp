@@ -34,8 +34,8 @@ struct DeviceContext {
     QPoint current;
     QPoint brushOrigin;
     std::vector<QPainter*> saved;
-    std::unique_ptr<PrintJob> job;       // a printer DC made by CreateDC (declared after the
-                                         // painter's owner: the painter ends first)
+    std::unique_ptr<PrintJob> job;       // a printer DC made by CreateDC; DeleteDC ends the
+                                         // painter before the job (and its printer) goes
 };
 
 namespace {
