@@ -188,12 +188,15 @@ private:
     std::string socket_;
 };
 
-// The text of a PDF file, page by page (pdftotext keeps the layout; pages end in a form feed).
+// The text of a PDF file, page by page (pages end in a form feed). The pages are read as text
+// of 6-point characters, the width of the printer's 10-point fixed-pitch font, so the columns
+// come out as they were printed.
 inline QStringList pdfPages(const std::string& path)
 {
     QProcess p;
     p.start(QStringLiteral("pdftotext"),
-            {QStringLiteral("-layout"), QString::fromStdString(path), QStringLiteral("-")});
+            {QStringLiteral("-fixed"), QStringLiteral("6"), QString::fromStdString(path),
+             QStringLiteral("-")});
     if (!p.waitForFinished(30000))
         return {};
     QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QChar('\f'));

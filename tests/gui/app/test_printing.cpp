@@ -12,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QPageSize>
 #include <QPrintDialog>
 
 #include <cstring>
@@ -107,9 +108,10 @@ protected:
         const int laterRows = layout.linesPerPage - 10;
         // The last row of each page is on it, and the next page starts with the next row.
         for (int page = 0, last = std::min(count, firstRows) - 1; page < pages.size(); ++page) {
-            if (last >= 0 && last < count)
+            if (last >= 0 && last < count) {
                 EXPECT_TRUE(pages[page].contains(QString::fromStdString(row(last))))
                     << "page " << page + 1 << " ends with entry " << last << ": " << row(last);
+            }
             if (page > 0) {
                 EXPECT_TRUE(pages[page].contains(QStringLiteral("-%1-").arg(page + 1)));
                 EXPECT_TRUE(pages[page].contains(QStringLiteral("Amount")))
@@ -117,9 +119,10 @@ protected:
             }
             last = std::min(count - 1, last + laterRows);
         }
-        if (count > firstRows)
+        if (count > firstRows) {
             EXPECT_FALSE(pages[0].contains(QString::fromStdString(row(firstRows))))
                 << "entry " << firstRows << " belongs on page 2";
+        }
     }
 };
 
@@ -144,9 +147,11 @@ TEST_F(PrintingOnQueue, TheScheduleComesOutOfTheDefaultQueuePageByPage)
         int entries;
         int id = 0;
         PrintLayout layout;
-        std::vector<std::string> rows;
     };
-    std::vector<Job> jobs{{39}, {40}, {1161}};
+    std::vector<Job> jobs(3);
+    jobs[0].entries = 39;
+    jobs[1].entries = 40;
+    jobs[2].entries = 1161;
     for (Job& job : jobs) {
         scheduleOf(job.entries);
         job.layout = layoutOn(*shell().printerSettings);
@@ -188,9 +193,27 @@ TEST_F(PrintingOnQueue, PrintSetupCancelKeepsThePrinterAndAChangeMeanwhileIsAppl
     EXPECT_EQ(*shell().printerSettings, chosen) << "Cancel restores the printer exactly";
     EXPECT_EQ(shell().printSetupActive, 0);
 
+    // OK takes the printer chosen in the dialog.
+    later(100, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        for (QComboBox* box : dialog->findChildren<QComboBox*>()) {
+            const int queue = box->findText(QString::fromLatin1(PrivateCups::QUEUE));
+            if (queue >= 0)
+                box->setCurrentIndex(queue);
+        }
+        dialog->accept();
+    });
+    choose(PRINT_SETUP);
+    ASSERT_TRUE(shell().printerSettings);
+    EXPECT_EQ(shell().printerSettings->driver, "CUPS");
+    EXPECT_EQ(shell().printerSettings->device, PrivateCups::QUEUE);
+
     // The default queue changes while the dialog is open: applied once it closes.
     ASSERT_EQ(cups_.addQueue("second"), "");
-    checkPrinterChanges();
+    checkPrinterChanges();   // a new queue is a printer change too: the default is loaded
+    EXPECT_EQ(shell().printerSettings->device, PrivateCups::QUEUE);
+    shell().printerSettings = chosen;
     later(100, [&] {
         ASSERT_TRUE(cups_.lpadmin({"-d", "second"}));
         checkPrinterChanges();
