@@ -51,10 +51,14 @@ cd "$work"
 export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/config" XDG_CONFIG_DIRS="$scratch/site"
 export XDG_DATA_HOME="$scratch/home/data" XDG_RUNTIME_DIR="$scratch/home"
 
-payment=$("$root/bin/nsumwise-cli" solve payment --principal 250000 --rate 6.5 --periods 360 \
+# 250,000 at 6.5 % over 30 years of 30-day months: the annuity formula's 1,580.17 a month.
+result=$("$root/bin/nsumwise-cli" solve payment --principal 250000 --rate 6.5 --periods 360 --days 30 \
     --start 1/15/2027 --format json --save "$scratch/loan.nsb")
-echo "$payment" | grep -q '"state":"valid"' || fail "the installed CLI did not solve the loan: $payment"
-echo "$payment" | grep -Eq '"value":1580\.1[0-9]*' || fail "the installed CLI's payment: $payment"
+summary=${result%%,\"messages\"*}
+[ "$summary" != "$result" ] || fail "the installed CLI gave no result: ${result:0:300}"
+echo "$summary" | grep -Eq '"state":"valid","solved":"payment","value":1580\.17' \
+    || fail "the installed CLI's payment: $summary"
+[ -s "$scratch/loan.nsb" ] || fail "the installed CLI saved no calculation"
 man -l "$root/share/man/man1/nsumwise-cli.1.gz" >/dev/null 2>&1 || fail "man cannot read nsumwise-cli.1.gz"
 
 if $gui; then
@@ -79,14 +83,14 @@ if $gui; then
 
     desktop-file-validate "$root/share/applications/nsumwisese.desktop" || fail "desktop-file-validate"
     if command -v appstreamcli >/dev/null; then
-        appstreamcli validate --no-net "$root/share/metainfo/com.norvale.nsumwisese.metainfo.xml" >&2 \
+        appstreamcli validate --no-net "$root/share/metainfo/com.norvale.nsumwisese.metainfo.xml" >/dev/null \
             || fail "appstreamcli validate"
     fi
+    export XDG_DATA_DIRS="$root/share:/usr/share"
     # The file type: the database builds without complaint, and a saved calculation is ours by
     # its name and, without the name, by its first bytes.
     update-mime-database "$root/share/mime" 2>"$scratch/mime-err" || fail "update-mime-database"
     [ -s "$scratch/mime-err" ] && { cat "$scratch/mime-err" >&2; fail "update-mime-database warned"; }
-    export XDG_DATA_DIRS="$root/share:/usr/share"
     type=$(xdg-mime query filetype "$scratch/loan.nsb")
     [ "$type" = application/x-nsumwise-calculation ] || fail "xdg-mime gives $type for a saved calculation"
     cp "$scratch/loan.nsb" "$scratch/loan-without-extension"
