@@ -5,7 +5,9 @@
 #include "platform/printjob.h"
 #include "platform/qtinterop.h"
 
+#include <QDialogButtonBox>
 #include <QPageSize>
+#include <QPushButton>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -103,6 +105,10 @@ BOOL printSetupDialog(PRINTDLG* pd)
     QPrintDialog dialog(&printer, owner ? widgetOf(owner) : nullptr);
     dialog.setWindowTitle(QStringLiteral("Print Setup"));
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    // The dialog chooses a printer here; it prints nothing.
+    for (QDialogButtonBox* buttons : dialog.findChildren<QDialogButtonBox*>())
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
+            ok->setText(QStringLiteral("OK"));
     bool wasEnabled = owner && IsWindowEnabled(owner);
     if (wasEnabled)
         EnableWindow(owner, FALSE);
