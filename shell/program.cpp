@@ -1,5 +1,6 @@
 #include "shell/program.h"
 
+#include "desktop/places.h"
 #include "exchange/commandline.h"
 #include "input/ui/calculatorpanel.h"
 #include "platform/platform.h"
@@ -81,11 +82,10 @@ void takeCommandLineFile(ShellState& shell, const std::string& name)
     shell.openCommandLineFile = 1;
 }
 
+// Next to the program in the build tree, in the data folder of the install tree.
 std::string helpFilePathFor(const std::string& moduleFile)
 {
-    const size_t slash = moduleFile.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : moduleFile.substr(0, slash + 1);
-    return folder + std::string(loadString(IDS_HELP_FILE));
+    return programDataFile(moduleFile, std::string(loadString(IDS_HELP_FILE))).string();
 }
 
 }  // namespace

@@ -16,20 +16,21 @@ endif()
 set(layers
     "platform/"     "platform/"
     "resources/"    "resources/|platform/types.h|platform/messages.h|platform/dialogtemplate.h|platform/qtinterop.h|platform/msgboxstyles.h"
-    "engine/"       "engine/|schedule/|input/|exchange/|resources/|platform/msgboxstyles.h"
-    "schedule/ui/"  "schedule/ui/|ui/|engine/|schedule/|input/|exchange/|resources/|platform/"
-    "schedule/"     "engine/|schedule/|input/|exchange/|resources/|platform/msgboxstyles.h"
-    "input/ui/"     "input/ui/|ui/|engine/|schedule/|input/|exchange/|resources/|platform/"
-    "input/"        "engine/|schedule/|input/|exchange/|resources/|platform/msgboxstyles.h"
-    "exchange/ui/"  "exchange/ui/|ui/|engine/|schedule/|input/|exchange/|resources/|platform/"
-    "exchange/"     "engine/|schedule/|input/|exchange/|resources/|platform/msgboxstyles.h"
-    "cli/"          "cli/|engine/|schedule/|input/|exchange/|resources/|platform/msgboxstyles.h"
-    "ui/"           "ui/|engine/|schedule/|input/|exchange/|resources/|platform/"
+    "engine/"       "engine/|schedule/|input/|exchange/|desktop/|resources/|platform/msgboxstyles.h"
+    "schedule/ui/"  "schedule/ui/|ui/|engine/|schedule/|input/|exchange/|desktop/|resources/|platform/"
+    "schedule/"     "engine/|schedule/|input/|exchange/|desktop/|resources/|platform/msgboxstyles.h"
+    "input/ui/"     "input/ui/|ui/|engine/|schedule/|input/|exchange/|desktop/|resources/|platform/"
+    "input/"        "engine/|schedule/|input/|exchange/|desktop/|resources/|platform/msgboxstyles.h"
+    "exchange/ui/"  "exchange/ui/|ui/|engine/|schedule/|input/|exchange/|desktop/|resources/|platform/"
+    "exchange/"     "engine/|schedule/|input/|exchange/|desktop/|resources/|platform/msgboxstyles.h"
+    "desktop/"      "engine/|schedule/|input/|exchange/|desktop/|resources/|platform/msgboxstyles.h"
+    "cli/"          "cli/|engine/|schedule/|input/|exchange/|desktop/|resources/|platform/msgboxstyles.h"
+    "ui/"           "ui/|engine/|schedule/|input/|exchange/|desktop/|resources/|platform/"
     "controls/"     "controls/|platform/"
-    "shell/"        "shell/|ui/|input/ui/|schedule/ui/|exchange/ui/|engine/|schedule/|input/|exchange/|resources/|platform/|controls/"
+    "shell/"        "shell/|ui/|input/ui/|schedule/ui/|exchange/ui/|engine/|schedule/|input/|exchange/|desktop/|resources/|platform/|controls/"
 )
 # The window folders: none may include another.
-set(known_folders platform/ resources/ engine/ schedule/ input/ exchange/ cli/ ui/ controls/ shell/
+set(known_folders platform/ resources/ engine/ schedule/ input/ exchange/ desktop/ cli/ ui/ controls/ shell/
                   tests/ bench/ fuzz/)
 
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
