@@ -6,7 +6,6 @@
 #include "shell/program.h"
 
 #include <QApplication>
-#include <QIcon>
 
 #include <cstdio>
 #include <string>
@@ -38,12 +37,7 @@ int main(int argc, char** argv)
         break;
     }
 
-    // The names a desktop groups the windows by (X11 class, Wayland app id): those of the
-    // launcher nsumwisese.desktop.
-    QApplication::setApplicationName(QStringLiteral("nsumwisese"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("nsumwisese"));
     QApplication application(argc, argv);
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("nsumwisese"), QIcon(QStringLiteral(":/pictures/NS.png"))));
     initPlatform();
 
     std::error_code error;

@@ -16,6 +16,9 @@
 #include "ui/help.h"
 #include "ui/messageboxes.h"
 
+#include <QGuiApplication>
+#include <QIcon>
+
 #include <string>
 
 namespace {
@@ -88,10 +91,22 @@ std::string helpFilePathFor(const std::string& moduleFile)
     return programDataFile(moduleFile, std::string(loadString(IDS_HELP_FILE))).string();
 }
 
+// The names a desktop groups the program's windows by (the X11 class, the Wayland app id) are
+// those of its launcher, nsumwisese.desktop; every window carries the NS icon, the installed
+// theme's when there is one.
+void setDesktopIdentity()
+{
+    QGuiApplication::setApplicationName(QStringLiteral("nsumwisese"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("nsumwisese"));
+    const QIcon own(QStringLiteral(":/pictures/NS.png"));
+    QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("nsumwisese"), own));
+}
+
 }  // namespace
 
 Program::Program() : hooks_(shell_)
 {
+    setDesktopIdentity();
     installShellState(&shell_);
     shell_.helpViewer = &helpViewer_;
     installHelpViewer(helpViewer_);
