@@ -1,19 +1,19 @@
 #include "shell/menucommands.h"
 
 #include "exchange/ui/printing.h"
+#include "input/ui/calculatorpanel.h"
 #include "platform/platform.h"
+#include "resources/calculatordialogs.h"
 #include "resources/menus.h"
 #include "resources/shelldialogs.h"
+#include "resources/stringids.h"
 #include "shell/aboutdialogs.h"
-#include "shell/calculatorview.h"
 #include "shell/mainwindow.h"
-#include "shell/messageboxes.h"
-#include "shell/shellstate.h"
+#include "ui/messageboxes.h"
+#include "ui/shellstate.h"
+#include "ui/windowservices.h"
 
 namespace {
-
-constexpr int CALC_CLEAR_BUTTON = 115;
-constexpr int CALC_PERIODS_EDIT = 104;
 
 void enableItem(HMENU menu, UINT item, bool enabled, UINT by = MF_BYCOMMAND)
 {
@@ -42,11 +42,11 @@ bool calculationValid(ShellState& shell)
 void printScheduleCommand(ShellState& shell)
 {
     if (!calculationValid(shell)) {
-        showMessage(shell, 950, MB_ICONEXCLAMATION);
+        showMessage(shell, IDS_NOT_VALID, MB_ICONEXCLAMATION);
         return;
     }
     if (GetFreeSpace(0) < PRINT_MEMORY_NEEDED) {
-        showMessage(shell, 984, MB_ICONHAND);
+        showMessage(shell, IDS_PRINT_MEMORY_LOW, MB_ICONHAND);
         return;
     }
     shell.includeAssumptions = 1;
@@ -59,7 +59,7 @@ void newCalculation(ShellState& shell)
         return;
     shell.clearingForNew = 1;
     if (shell.calculatorWindow)
-        SendMessage(shell.calculatorWindow, WM_COMMAND, CALC_CLEAR_BUTTON, 0);
+        SendMessage(shell.calculatorWindow, WM_COMMAND, CALC_CLEAR, 0);
     shell.clearingForNew = 0;
     shell.calculationSaved = 0;
 }
@@ -132,7 +132,7 @@ bool runMenuCommand(ShellState& shell, int command, LPARAM)
         break;
     case IDM_CLEAR_CALCULATOR:
         if (shell.calculatorWindow)
-            PostMessage(shell.calculatorWindow, WM_COMMAND, CALC_CLEAR_BUTTON, 0);
+            PostMessage(shell.calculatorWindow, WM_COMMAND, CALC_CLEAR, 0);
         break;
     case IDM_ABOUT:
         DialogBox(shell.hInstance, "ABOUT", shell.mainWindow, ABOUTMSGPROC);

@@ -1,13 +1,14 @@
 #include "exchange/ui/printing.h"
 
 #include "exchange/printlayout.h"
+#include "platform/msgboxstyles.h"
 #include "platform/platform.h"
-#include "resources/msgboxstyles.h"
 #include "resources/printdialogs.h"
+#include "resources/stringids.h"
 #include "schedule/reporttext.h"
-#include "shell/computing.h"
-#include "shell/messageboxes.h"
-#include "shell/shellstate.h"
+#include "ui/messageboxes.h"
+#include "ui/shellstate.h"
+#include "ui/windowservices.h"
 
 #include <cstring>
 #include <string>
@@ -139,9 +140,9 @@ void printSetup(ShellState& shell)
     } else {
         const DWORD error = CommDlgExtendedError();
         if (error == PDERR_NODEFAULTPRN || error == PDERR_NODEVICES)
-            showMessage(shell, 985, MB_ICONEXCLAMATION);
+            showMessage(shell, IDS_PRINT_SETUP_NO_PRINTER, MB_ICONEXCLAMATION);
         else if (error != 0)
-            showMessage(shell, 983, MB_ICONHAND);
+            showMessage(shell, IDS_PRINT_SETUP_DIALOG_FAILED, MB_ICONHAND);
         shell.printerSettings = kept;
     }
     if (shell.printSetupActive == 2)
@@ -179,7 +180,7 @@ void printSchedule(ShellState& shell)
 {
     HDC dc = createPrinterDC(shell);
     if (!dc) {
-        showMessage(shell, 980, MB_ICONEXCLAMATION);
+        showMessage(shell, IDS_NO_PRINTER, MB_ICONEXCLAMATION);
         SetFocus(shell.mainWindow);
         return;
     }
@@ -192,7 +193,7 @@ void printSchedule(ShellState& shell)
                           shell.calc.state.count, &layout)) {
         // Paper too short for the header block and a row: nothing sensible can be printed.
         DeleteDC(dc);
-        showMessage(shell, 968, MB_ICONEXCLAMATION);
+        showMessage(shell, IDS_PRINTER_ERROR, MB_ICONEXCLAMATION);
         SetFocus(shell.mainWindow);
         return;
     }
@@ -212,7 +213,7 @@ void printSchedule(ShellState& shell)
         shell.printDialog = nullptr;
     }
     if (!printed && !shell.printAborted)
-        showMessage(shell, 968, MB_ICONEXCLAMATION);
+        showMessage(shell, IDS_PRINTER_ERROR, MB_ICONEXCLAMATION);
     DeleteDC(dc);
     SetFocus(shell.mainWindow);
 }
