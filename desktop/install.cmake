@@ -43,6 +43,8 @@ function(ns_shared_libraries directory result)
 endfunction()
 ns_shared_libraries(${CMAKE_SOURCE_DIR} ns_libraries)
 if(ns_libraries)
+    # A library finds the others beside itself.
+    set_target_properties(${ns_libraries} PROPERTIES INSTALL_RPATH "$ORIGIN")
     install(TARGETS ${ns_libraries} LIBRARY DESTINATION ${NS_INSTALL_LIBDIR} NAMELINK_SKIP)
 endif()
 
