@@ -1,6 +1,7 @@
 #include "cli/clirun.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/calculation.h"
 #include "engine/headlesshooks.h"
@@ -36,8 +37,9 @@ bool tooFewPeriods(Calculation& calc)
 
 int saveResult(Calculation& calc, const std::string& path, Outcome& outcome)
 {
-    // A fractional number of payments is a result too; the file keeps it as it is.
-    if (outcome.calculationState != CALCSTATE_VALID && outcome.calculationState != CALCSTATE_FRACTIONAL) {
+    // Only a valid calculation is saved, as the window saves it: the file has no field for the
+    // state, and a fractional result would reopen as valid.
+    if (outcome.calculationState != CALCSTATE_VALID) {
         addMessage(outcome, MSG_NOT_VALID, std::string(loadString(MSG_NOT_VALID)));
         return EXIT_REFUSED;
     }
@@ -47,7 +49,10 @@ int saveResult(Calculation& calc, const std::string& path, Outcome& outcome)
     }
     FileFailure failure;
     if (!saveCalculationFile(calc, path, MSG_CREATE_FAILED_AS, failure)) {
-        addMessage(outcome, failure.stringId, fileFailureText(failure));
+        std::string text = fileFailureText(failure);
+        if (failure.osError != 0)
+            text += (text.back() == ' ' ? "(" : " (") + std::string(std::strerror(failure.osError)) + ")";
+        addMessage(outcome, failure.stringId, std::move(text));
         outcome.messages.back().style = MB_ICONSTOP;
         return EXIT_REFUSED;
     }

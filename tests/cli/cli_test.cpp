@@ -183,24 +183,23 @@ TEST_F(Cli, ARefusedSolveShowsTheWindowsMessage)
     EXPECT_EQ(j.err, result["messages"][0]["text"].get<std::string>() + "\n");
 }
 
-TEST_F(Cli, AFractionalNumberOfPaymentsIsAResultAndIsSavedAsItIs)
+// A fractional number of payments is a result, but not a calculation to save: the file has no
+// field for the state, and such a file reopened claiming to be valid.
+TEST_F(Cli, AFractionalNumberOfPaymentsIsAResultButIsNotSaved)
 {
     // 1000 at 12 %, 30-day months, 100 a month: about 10.59 payments.
     const fs::path saved = folder / "fraction.nsb";
     const Finished r = run({"solve", "periods", "--principal", "1000", "--rate", "12", "--payment", "100",
                        "--days", "30", "--start", "1/1/1993", "--format", "json", "--save", saved.string()});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     const auto j = nlohmann::json::parse(r.out);
     EXPECT_EQ(j["state"], "fractional");
     EXPECT_EQ(j["solved"], "periods");
     EXPECT_NEAR(j["value"].get<double>(), 10.59, 0.005);
-    EXPECT_EQ(r.err, "");
-    ASSERT_TRUE(fs::exists(saved));
-
-    const Finished reopened = run({"report", saved.string(), "--format", "json"});
-    EXPECT_EQ(reopened.status, 0);
-    const auto k = nlohmann::json::parse(reopened.out);
-    EXPECT_EQ(k["calculation"]["periods"].get<double>(), j["value"].get<double>());
+    ASSERT_EQ(j["messages"].size(), 1u);
+    EXPECT_EQ(j["messages"][0]["id"], 950);
+    EXPECT_NE(r.err.find("Current calculation is not valid."), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(saved));
 }
 
 TEST_F(Cli, UsageErrorsExitWithTwo)
@@ -272,7 +271,8 @@ TEST_F(Cli, ASaveThatFailsSaysWhere)
     const std::string nowhere = (folder / "missing" / "loan.nsb").string();
     const Finished r = run(withArgs(EXAMPLE_LOAN, {"--save", nowhere, "--format", "json"}));
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "Error creating file. Invalid disk or directory chosen:\n" + nowhere + "\n");
+    EXPECT_EQ(r.err, "Error creating file. Invalid disk or directory chosen:\n" + nowhere +
+                         " (No such file or directory)\n");
     const auto j = nlohmann::json::parse(r.out);
     EXPECT_EQ(j["state"], "valid");
     EXPECT_EQ(j["messages"][0]["id"], 965);
