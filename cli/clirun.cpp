@@ -1,7 +1,6 @@
 #include "cli/clirun.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "engine/calculation.h"
 #include "engine/headlesshooks.h"
@@ -16,12 +15,12 @@ constexpr int MSG_TOO_FEW_TO_SAVE = 353;
 constexpr uint16_t INTEREST_METHOD_AFTER_SOLVE = INTEREST_SIMPLE;
 constexpr uint16_t TOO_FEW_PERIODS_WALK = WALK_BACKWARD | ENTRY_PAYMENT | ENTRY_COMPOUNDS | ENTRY_PRINCIPAL;
 
-void addMessage(Outcome& outcome, int stringId, std::string text)
+void addMessage(Outcome& outcome, int stringId, std::string_view text)
 {
     MessageRecord m;
     m.stringId = stringId;
     m.style = MB_ICONEXCLAMATION;
-    m.text = std::move(text);
+    m.text = plainMessageText(text);
     outcome.messages.push_back(std::move(m));
 }
 
@@ -40,23 +39,32 @@ int saveResult(Calculation& calc, const std::string& path, Outcome& outcome)
     // Only a valid calculation is saved, as the window saves it: the file has no field for the
     // state, and a fractional result would reopen as valid.
     if (outcome.calculationState != CALCSTATE_VALID) {
-        addMessage(outcome, MSG_NOT_VALID, std::string(loadString(MSG_NOT_VALID)));
+        addMessage(outcome, MSG_NOT_VALID, loadString(MSG_NOT_VALID));
         return EXIT_REFUSED;
     }
     if (tooFewPeriods(calc)) {
-        addMessage(outcome, MSG_TOO_FEW_TO_SAVE, std::string(loadString(MSG_TOO_FEW_TO_SAVE)));
+        addMessage(outcome, MSG_TOO_FEW_TO_SAVE, loadString(MSG_TOO_FEW_TO_SAVE));
         return EXIT_REFUSED;
     }
     FileFailure failure;
     if (!saveCalculationFile(calc, path, MSG_CREATE_FAILED_AS, failure)) {
-        std::string text = fileFailureText(failure);
-        if (failure.osError != 0)
-            text += (text.back() == ' ' ? "(" : " (") + std::string(std::strerror(failure.osError)) + ")";
-        addMessage(outcome, failure.stringId, std::move(text));
+        addMessage(outcome, failure.stringId, fileFailureMessage(failure));
         outcome.messages.back().style = MB_ICONSTOP;
         return EXIT_REFUSED;
     }
     return EXIT_RESULT;
+}
+
+// A batch line may come from someone else: it reads or writes files only when the batch
+// allows it.
+bool filesAllowed(const SolveRequest& request, bool allowFiles, RequestError& error)
+{
+    if (allowFiles || (!request.save && !request.defaults))
+        return true;
+    error = {std::string("\"") + (request.save ? "save" : "defaults") +
+                 "\" reads or writes a file, which a batch does only with --allow-files",
+             0};
+    return false;
 }
 
 }  // namespace
@@ -81,6 +89,8 @@ int runSolve(const SolveRequest& request, const Today& today, Calculation& calc,
 
     outcome.calculationState = hooks.calculationState();
     outcome.messages = hooks.messages;
+    for (MessageRecord& m : outcome.messages)
+        m.text = plainMessageText(m.text);
     if (result == 1)
         return EXIT_REFUSED;
     outcome.solvedVariable = variableId;
@@ -101,8 +111,9 @@ int runReport(const std::string& path, Calculation& calc, Outcome& outcome, File
     return EXIT_RESULT;
 }
 
-int runBatch(std::istream& in, std::ostream& out, const Today& today, bool withEntries)
+int runBatch(std::istream& in, std::ostream& out, const BatchOptions& options, bool& outputFailed)
 {
+    outputFailed = false;
     int worst = EXIT_RESULT;
     std::string line;
     for (long number = 1; std::getline(in, line); ++number) {
@@ -113,14 +124,21 @@ int runBatch(std::istream& in, std::ostream& out, const Today& today, bool withE
         Calculation calc;
         Outcome outcome;
         int status = EXIT_USAGE;
-        if (parseBatchLine(line, request, error))
-            status = runSolve(request, today, calc, outcome, error);
+        if (parseBatchLine(line, request, error) && filesAllowed(request, options.allowFiles, error))
+            status = runSolve(request, options.today, calc, outcome, error);
         if (status == EXIT_USAGE)
-            out << lineErrorJson(number, error.text) << '\n';
+            out << lineErrorJson(number, plainMessageText(error.text)) << '\n';
         else
-            out << outcomeJson(calc, outcome, withEntries) << '\n';
+            out << outcomeJson(calc, outcome, options.withEntries, number) << '\n';
         worst = std::max(worst, status);
+        if (!out)
+            break;
     }
     out.flush();
+    if (!out) {
+        // Results nobody received (a full disk, a closed pipe) are a failure of their own.
+        outputFailed = true;
+        return EXIT_REFUSED;
+    }
     return worst;
 }
