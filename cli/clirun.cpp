@@ -6,12 +6,11 @@
 #include "engine/headlesshooks.h"
 #include "engine/solve.h"
 #include "exchange/safesave.h"
+#include "resources/stringids.h"
 #include "resources/stringtable.h"
 
 namespace {
 
-constexpr int MSG_NOT_VALID = 950;
-constexpr int MSG_TOO_FEW_TO_SAVE = 353;
 constexpr uint16_t INTEREST_METHOD_AFTER_SOLVE = INTEREST_SIMPLE;
 constexpr uint16_t TOO_FEW_PERIODS_WALK = WALK_BACKWARD | ENTRY_PAYMENT | ENTRY_COMPOUNDS | ENTRY_PRINCIPAL;
 
@@ -39,15 +38,15 @@ int saveResult(Calculation& calc, const std::string& path, Outcome& outcome)
     // Only a valid calculation is saved, as the window saves it: the file has no field for the
     // state, and a fractional result would reopen as valid.
     if (outcome.calculationState != CALCSTATE_VALID) {
-        addMessage(outcome, MSG_NOT_VALID, loadString(MSG_NOT_VALID));
+        addMessage(outcome, IDS_NOT_VALID, loadString(IDS_NOT_VALID));
         return EXIT_REFUSED;
     }
     if (tooFewPeriods(calc)) {
-        addMessage(outcome, MSG_TOO_FEW_TO_SAVE, loadString(MSG_TOO_FEW_TO_SAVE));
+        addMessage(outcome, IDS_TOO_FEW_TO_SAVE, loadString(IDS_TOO_FEW_TO_SAVE));
         return EXIT_REFUSED;
     }
     FileFailure failure;
-    if (!saveCalculationFile(calc, path, MSG_CREATE_FAILED_AS, failure)) {
+    if (!saveCalculationFile(calc, path, IDS_CREATE_FAILED_AS, failure)) {
         addMessage(outcome, failure.stringId, fileFailureMessage(failure));
         outcome.messages.back().style = MB_ICONSTOP;
         return EXIT_REFUSED;

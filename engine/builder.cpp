@@ -7,11 +7,10 @@
 #include "engine/calculation.h"
 #include "engine/datesiterator.h"
 #include "engine/hookcalls.h"
+#include "resources/stringids.h"
 
 namespace {
 
-constexpr int TEXT_TOO_MANY_ELEMENTS = 871;
-constexpr int TEXT_TOO_MANY_ELEMENTS_CAUSES = 872;
 
 bool isArrears(const Calculation& calc)
 {
@@ -368,8 +367,8 @@ int buildSchedule(Calculation& calc, int variableId)
     if (buildScheduleWithin(calc, variableId, entriesNeeded))
         return 1;
     if (entriesNeeded > 0) {
-        engineui::showMessageWithHelp(calc, TEXT_TOO_MANY_ELEMENTS, TEXT_TOO_MANY_ELEMENTS_CAUSES,
-                                      HELP_TOO_MANY_ELEMENTS);
+        engineui::showMessageWithHelp(calc, IDS_TOO_MANY_ELEMENTS, IDS_TOO_MANY_ELEMENTS_CAUSES,
+                                      IDH_TOO_MANY_ELEMENTS);
         calc.state.calcStatus |= STATUS_REPORTED;
     }
     return 0;

@@ -84,7 +84,7 @@ void syncFolder(const std::string& folder)
 // folder cannot hold, a folder that refuses it), unless the disk itself failed.
 int nameFailureId(int error, int createFailureId)
 {
-    return error == ENOSPC || error == EDQUOT || error == EIO ? MSG_WRITE_FAILED : createFailureId;
+    return error == ENOSPC || error == EDQUOT || error == EIO ? IDS_WRITE_FAILED : createFailureId;
 }
 
 std::string temporaryName(const std::string& folder)
@@ -104,7 +104,7 @@ int writeAndSync(PosixFile& file, const std::function<int(FileStream&)>& write, 
     const bool written = write(file) == 1;
     if (written && file.sync())
         return 1;
-    failure.stringId = MSG_WRITE_FAILED;
+    failure.stringId = IDS_WRITE_FAILED;
     failure.osError = file.lastError() != 0 ? file.lastError() : EIO;
     return 0;
 }
@@ -173,7 +173,7 @@ int replaceThroughUnnamedFile(const std::string& target, const struct stat* exis
     if (linked != 1)
         return linked;
     if (!file.close()) {
-        failure.stringId = MSG_WRITE_FAILED;
+        failure.stringId = IDS_WRITE_FAILED;
         failure.osError = file.lastError() != 0 ? file.lastError() : EIO;
         return 0;
     }
@@ -204,7 +204,7 @@ int replaceThroughNamedFile(const std::string& target, const struct stat* existi
     const bool closed = file.close();
     if (!complete || !closed) {
         if (complete) {
-            failure.stringId = MSG_WRITE_FAILED;
+            failure.stringId = IDS_WRITE_FAILED;
             failure.osError = file.lastError() != 0 ? file.lastError() : EIO;
         }
         ::unlink(temporary.c_str());
@@ -287,7 +287,7 @@ int rewriteInPlace(const std::string& target, const std::function<int(FileStream
     }
     int saved = 0;
     if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
-        failure.stringId = MSG_WRITE_FAILED;
+        failure.stringId = IDS_WRITE_FAILED;
         failure.osError = errno;
     } else {
         saved = writeAndSync(file, write, failure);
@@ -299,7 +299,7 @@ int rewriteInPlace(const std::string& target, const std::function<int(FileStream
         return 0;
     }
     if (!file.close()) {
-        failure.stringId = MSG_WRITE_FAILED;
+        failure.stringId = IDS_WRITE_FAILED;
         failure.osError = file.lastError() != 0 ? file.lastError() : EIO;
         return 0;
     }
