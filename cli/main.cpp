@@ -19,7 +19,7 @@ const std::vector<std::string> VARIABLE_WORDS = {"periods", "rate", "principal",
 const std::vector<std::string> FORMAT_WORDS = {"text", "json", "csv"};
 const std::vector<std::string> LINE_END_WORDS = {"crlf", "lf"};
 
-const char* const HELP_FOOTER = R"(Numbers: digits with at most one decimal point, optionally with "$", "," between
+const char* const HELP_FOOTER = R"HELP(Numbers: digits with at most one decimal point, optionally with "$", "," between
 digits, a leading or trailing minus or brackets for a negative amount ("$ 1,250.00",
 "500-", "(500)"), "%" after a rate; or an arithmetic expression ("250000-40000",
 "4*12", "(1+0.5)^2"). Anything else, such as 1e6 or 25O000, is refused.
@@ -32,7 +32,7 @@ fiscal-year-end (or fiscalYearEnd), title, and, with --allow-files only, default
 save; one JSON result per line, each with its input line number.
 Exit status: 0 a result was produced (valid or fractional) or a file was shown;
 1 the calculation was refused or failed, or the output could not be written;
-2 a usage error, or a file that cannot be read.)";
+2 a usage error, or a file that cannot be read.)HELP";
 
 void showError(const std::string& text)
 {

@@ -232,11 +232,11 @@ TEST_F(SafeSave, ThroughASymbolicLinkTheLinkStaysAndItsTargetIsSaved)
     const fs::path real = folder / "real" / "loan.nsb";
     Calculation old = scheduleOf(3, 1.0);
     FileFailure failure;
-    ASSERT_EQ(saveCalculationFile(old, real, MSG_CREATE_FAILED, failure), 1);
+    ASSERT_EQ(saveCalculationFile(old, real, IDS_CREATE_FAILED, failure), 1);
     fs::create_symlink("real/loan.nsb", target);
 
     Calculation replacement = scheduleOf(9, 2.0);
-    ASSERT_EQ(saveCalculationFile(replacement, target, MSG_CREATE_FAILED, failure), 1);
+    ASSERT_EQ(saveCalculationFile(replacement, target, IDS_CREATE_FAILED, failure), 1);
     EXPECT_TRUE(fs::is_symlink(target));
     EXPECT_EQ(fs::read_symlink(target), "real/loan.nsb");
     EXPECT_EQ(fs::file_size(real), 141u + 9 * 56);
@@ -244,7 +244,7 @@ TEST_F(SafeSave, ThroughASymbolicLinkTheLinkStaysAndItsTargetIsSaved)
 
     // A link to nothing yet: the file it names is made.
     fs::remove(real);
-    ASSERT_EQ(saveCalculationFile(replacement, target, MSG_CREATE_FAILED, failure), 1);
+    ASSERT_EQ(saveCalculationFile(replacement, target, IDS_CREATE_FAILED, failure), 1);
     EXPECT_TRUE(fs::is_symlink(target));
     EXPECT_EQ(fs::file_size(real), 141u + 9 * 56);
 }
@@ -254,12 +254,12 @@ TEST_F(SafeSave, HardLinksStayOneFile)
 {
     Calculation old = scheduleOf(3, 1.0);
     FileFailure failure;
-    ASSERT_EQ(saveCalculationFile(old, target, MSG_CREATE_FAILED, failure), 1);
+    ASSERT_EQ(saveCalculationFile(old, target, IDS_CREATE_FAILED, failure), 1);
     const fs::path other = folder / "copy.nsb";
     fs::create_hard_link(target, other);
 
     Calculation replacement = scheduleOf(9, 2.0);
-    ASSERT_EQ(saveCalculationFile(replacement, target, MSG_CREATE_FAILED, failure), 1);
+    ASSERT_EQ(saveCalculationFile(replacement, target, IDS_CREATE_FAILED, failure), 1);
     EXPECT_EQ(fs::hard_link_count(target), 2u);
     EXPECT_EQ(contentOf(other), contentOf(target));
     EXPECT_EQ(fs::file_size(other), 141u + 9 * 56);
@@ -273,9 +273,9 @@ TEST_F(SafeSave, HardLinksStayOneFile)
             FailingAfter failing(file, 200);
             return writeCalculationFile(old, failing);
         },
-        MSG_CREATE_FAILED, failure);
+        IDS_CREATE_FAILED, failure);
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(failure.stringId, MSG_WRITE_FAILED);
+    EXPECT_EQ(failure.stringId, IDS_WRITE_FAILED);
     EXPECT_EQ(contentOf(target), before);
     EXPECT_EQ(contentOf(other), before);
     EXPECT_EQ(leftovers(), std::vector<std::string> {"copy.nsb"});
@@ -291,9 +291,9 @@ TEST_F(SafeSave, KeepsTheOwnerAndGroupOfTheFileItReplaces)
         GTEST_SKIP() << "only the superuser can give a file to another user";
     Calculation calc = scheduleOf(5, 1.0);
     FileFailure failure;
-    ASSERT_EQ(saveCalculationFile(calc, target, MSG_CREATE_FAILED, failure), 1);
+    ASSERT_EQ(saveCalculationFile(calc, target, IDS_CREATE_FAILED, failure), 1);
     ASSERT_EQ(::chown(target.c_str(), NOBODY, NOBODY), 0);
-    ASSERT_EQ(saveCalculationFile(calc, target, MSG_CREATE_FAILED, failure), 1);
+    ASSERT_EQ(saveCalculationFile(calc, target, IDS_CREATE_FAILED, failure), 1);
     struct stat st {};
     ASSERT_EQ(::stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, NOBODY);
@@ -308,7 +308,7 @@ TEST_F(SafeSave, AWritableFileInAFolderThatIsNotIsRewrittenInPlace)
         GTEST_SKIP() << "needs to save as another user";
     Calculation old = scheduleOf(3, 1.0);
     FileFailure failure;
-    ASSERT_EQ(saveCalculationFile(old, target, MSG_CREATE_FAILED, failure), 1);
+    ASSERT_EQ(saveCalculationFile(old, target, IDS_CREATE_FAILED, failure), 1);
     ASSERT_EQ(::chown(target.c_str(), NOBODY, NOBODY), 0);
     ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
     const auto before = contentOf(target);
@@ -326,11 +326,11 @@ TEST_F(SafeSave, AWritableFileInAFolderThatIsNotIsRewrittenInPlace)
                 FailingAfter failing(file, 300);
                 return writeCalculationFile(broken, failing);
             },
-            MSG_CREATE_FAILED, childFailure);
-        if (failed != 0 || childFailure.stringId != MSG_WRITE_FAILED || contentOf(target) != before)
+            IDS_CREATE_FAILED, childFailure);
+        if (failed != 0 || childFailure.stringId != IDS_WRITE_FAILED || contentOf(target) != before)
             ::_exit(11);
         Calculation replacement = scheduleOf(9, 2.0);
-        ::_exit(saveCalculationFile(replacement, target, MSG_CREATE_FAILED, childFailure) == 1 ? 0 : 12);
+        ::_exit(saveCalculationFile(replacement, target, IDS_CREATE_FAILED, childFailure) == 1 ? 0 : 12);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -350,7 +350,7 @@ TEST_F(SafeSave, AKilledSaveLeavesNothingBehind)
     ::close(probe);
     Calculation old = scheduleOf(3, 1.0);
     FileFailure failure;
-    ASSERT_EQ(saveCalculationFile(old, target, MSG_CREATE_FAILED, failure), 1);
+    ASSERT_EQ(saveCalculationFile(old, target, IDS_CREATE_FAILED, failure), 1);
     const auto before = contentOf(target);
 
     for (size_t killAfter : {size_t(0), size_t(141), size_t(2000)}) {
@@ -367,7 +367,7 @@ TEST_F(SafeSave, AKilledSaveLeavesNothingBehind)
                     ::kill(::getpid(), SIGKILL);
                     return 1;
                 },
-                MSG_CREATE_FAILED, childFailure);
+                IDS_CREATE_FAILED, childFailure);
             ::_exit(1);
         }
         int status = 0;
@@ -384,8 +384,8 @@ TEST_F(SafeSave, ANameTooLongCannotBeCreated)
     Calculation calc = scheduleOf(5, 1.0);
     FileFailure failure;
     const std::string tooLong = (folder / (std::string(300, 'n') + ".nsb")).string();
-    EXPECT_EQ(saveCalculationFile(calc, tooLong, MSG_CREATE_FAILED_AS, failure), 0);
-    EXPECT_EQ(failure.stringId, MSG_CREATE_FAILED_AS);
+    EXPECT_EQ(saveCalculationFile(calc, tooLong, IDS_CREATE_FAILED_AS, failure), 0);
+    EXPECT_EQ(failure.stringId, IDS_CREATE_FAILED_AS);
     EXPECT_EQ(failure.osError, ENAMETOOLONG);
     EXPECT_EQ(fileFailureText(failure), "Error creating file. Invalid disk or directory chosen:\n" + tooLong);
     EXPECT_TRUE(leftovers().empty());

@@ -153,11 +153,15 @@ TEST_F(Report, AmountsRoundAsPrintfRoundsThemButTiesAwayFromZero)
         SCOPED_TRACE(t.value);
         const std::string line = rowOf(entry(1, day(1, 2, 1993), ENTRY_PAYMENT, t.value, 0, 0, 0));
         EXPECT_EQ(line.substr(18, 10), t.amount);
-        const std::string field = formatFieldNumber(t.value, FIELD_MONEY, NEGATIVE_STYLE_START);
-        EXPECT_NE(field.find(std::string(t.amount).substr(std::string(t.amount).find_last_of(' ') + 1)
-                                 .substr(t.value < 0 ? 1 : 0)),
-                  std::string::npos)
-            << field;
+        // The field shows the same digits ("$ 1,234.88" against "1234.88").
+        const auto digitsOf = [](const std::string& text) {
+            std::string digits;
+            for (char c : text)
+                if ((c >= '0' && c <= '9') || c == '.')
+                    digits += c;
+            return digits;
+        };
+        EXPECT_EQ(digitsOf(formatFieldNumber(t.value, FIELD_MONEY, NEGATIVE_STYLE_START)), digitsOf(t.amount));
     }
 }
 
