@@ -74,11 +74,13 @@ void BM_BatchInProcess(benchmark::State& state)
 {
     constexpr int LOANS = 1000;
     const std::string input = thirtyYearLoans(LOANS);
-    const Today today {7, 22, 1997};
+    BatchOptions options;
+    options.today = {7, 22, 1997};
     for (auto _ : state) {
         std::istringstream in(input);
         std::ostringstream out;
-        if (runBatch(in, out, today, false) != EXIT_RESULT)
+        bool outputFailed = false;
+        if (runBatch(in, out, options, outputFailed) != EXIT_RESULT)
             state.SkipWithError("a loan was not solved");
         benchmark::DoNotOptimize(out.str().size());
     }

@@ -197,10 +197,41 @@ std::string isoDate(DayNumber n)
     return buffer;
 }
 
-std::string outcomeJson(const Calculation& calc, const Outcome& outcome, bool withEntries)
+std::string plainMessageText(std::string_view text)
+{
+    static constexpr std::string_view HELP_QUESTION = "Access Help for more information?";
+    std::string t(text);
+    if (const auto at = t.find(HELP_QUESTION); at != std::string::npos)
+        t.erase(at, HELP_QUESTION.size());
+    std::string plain;
+    plain.reserve(t.size());
+    for (char c : t) {
+        if (c == '\r')
+            continue;
+        if (c == '\n')
+            while (!plain.empty() && plain.back() == ' ')
+                plain.pop_back();
+        plain += c;
+    }
+    while (!plain.empty() && (plain.back() == '\n' || plain.back() == ' '))
+        plain.pop_back();
+    return plain;
+}
+
+std::string fileFailureMessage(const FileFailure& failure)
+{
+    std::string text = plainMessageText(fileFailureText(failure));
+    if (failure.osError != 0)
+        text += " (" + std::string(std::strerror(failure.osError)) + ")";
+    return text;
+}
+
+std::string outcomeJson(const Calculation& calc, const Outcome& outcome, bool withEntries, long line)
 {
     JsonWriter json(withEntries ? 512 + 240 * static_cast<size_t>(entryCount(calc)) : 512);
     json.open('{');
+    if (line > 0)
+        json.integer("line", line);
     json.words("state", stateWord(outcome.calculationState));
     json.key("solved");
     if (outcome.solvedVariable)

@@ -27,6 +27,7 @@
 #include "engine/calcstate.h"
 #include "engine/calendar.h"
 #include "engine/headlesshooks.h"
+#include "exchange/calcfile.h"
 
 struct Calculation;
 
@@ -42,10 +43,21 @@ std::string_view stateWord(int calculationState);
 // "YYYY-MM-DD"; empty for a day number of 0.
 std::string isoDate(DayNumber n);
 
+// A message as the tool shows it, on standard error and in json: without the question about
+// help the window asks after some messages, and with plain line ends (LF, no CR, no spaces
+// before a line end, none after the text).
+std::string plainMessageText(std::string_view text);
+// The message of a failed open or save, as plainMessageText shows it, with the system's
+// reason in brackets when there is one: "Error opening file:  loan.nsb (No such file or
+// directory)".
+std::string fileFailureMessage(const FileFailure& failure);
+
 // The json form as one line, without its line end. The object is written straight out, the
 // texts (the title, the messages) through the JSON library's escaping, which replaces bytes
 // that are not UTF-8 (a title from a file) instead of refusing them.
-std::string outcomeJson(const Calculation& calc, const Outcome& outcome, bool withEntries);
+// A batch result names its input line first ("line": n); line 0 leaves it out.
+std::string outcomeJson(const Calculation& calc, const Outcome& outcome, bool withEntries,
+                        long line = 0);
 // A batch line that could not be taken: {"line": n, "error": text}.
 std::string lineErrorJson(long line, const std::string& error);
 

@@ -1,5 +1,6 @@
 #include "cli/clirequest.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 #include <utility>
+#include <vector>
 
 #include "engine/calculation.h"
 #include "exchange/calcfile.h"
@@ -34,11 +36,12 @@ constexpr Word PAYMENT_FREQUENCIES[] = {
     {"daily", FREQ_DAILY},         {"weekly", FREQ_WEEKLY},       {"biweekly", FREQ_BIWEEKLY},
     {"semimonthly", FREQ_SEMIMONTHLY}, {"monthly", FREQ_MONTHLY}, {"bimonthly", FREQ_BIMONTHLY},
     {"quarterly", FREQ_QUARTERLY}, {"semiannual", FREQ_SEMIANNUAL}, {"annual", FREQ_ANNUAL},
+    {"annually", FREQ_ANNUAL},
 };
 constexpr Word COMPOUND_FREQUENCIES[] = {
     {"daily", COMPOUND_DAILY},         {"weekly", COMPOUND_WEEKLY},
     {"monthly", COMPOUND_MONTHLY},     {"quarterly", COMPOUND_QUARTERLY},
-    {"annually", COMPOUND_ANNUALLY},
+    {"annually", COMPOUND_ANNUALLY},   {"annual", COMPOUND_ANNUALLY},
 };
 constexpr Word TIMINGS[] = {{"advance", TIMING_ADVANCE}, {"arrears", TIMING_ARREARS}};
 constexpr Word DAY_COUNTS[] = {{"actual", DAYS_ACTUAL}, {"30", DAYS_30_360}};
@@ -117,13 +120,128 @@ bool startFromDefaultsFile(const std::string& path, CalcState& state, RequestErr
 }
 
 // The calculator's 30/360 rule: 30-day months need monthly or longer periods on both sides.
-void applyDayCountRule(CalcState& s)
+bool thirtyDayMonthsAvailable(const CalcState& s)
 {
-    const bool available = s.compoundFrequency != COMPOUND_DAILY &&
-                           s.compoundFrequency != COMPOUND_WEEKLY &&
-                           (s.paymentFrequency < FREQ_DAILY || s.paymentFrequency > FREQ_SEMIMONTHLY);
-    if (!available && s.dayCountMode == DAYS_30_360)
-        s.dayCountMode = DAYS_ACTUAL;
+    return s.compoundFrequency != COMPOUND_DAILY && s.compoundFrequency != COMPOUND_WEEKLY &&
+           (s.paymentFrequency < FREQ_DAILY || s.paymentFrequency > FREQ_SEMIMONTHLY);
+}
+
+// Asked for by name, 30-day months where they are not available are an error; from a defaults
+// file they give way to actual days, as the calculator's options do.
+bool applyDayCountRule(const SolveRequest& request, CalcState& s, RequestError& error)
+{
+    if (thirtyDayMonthsAvailable(s) || s.dayCountMode != DAYS_30_360)
+        return true;
+    if (request.days) {
+        error = {"days: 30-day months need monthly or longer payments and monthly or longer "
+                 "compounding (not daily, weekly, biweekly or semimonthly payments, nor daily or "
+                 "weekly compounding)",
+                 0};
+        return false;
+    }
+    s.dayCountMode = DAYS_ACTUAL;
+    return true;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// A number as the fields show one: digits with "," between them and at most one decimal point,
+// "$" before them, one minus sign at the start or the end, the whole in brackets, "%" after a
+// rate, spaces anywhere. The field reader would take more (it drops what it does not know, so
+// 1e6 reads as 16), but a tool must not guess.
+bool isShownNumber(std::string_view text, int variableId)
+{
+    std::string t;
+    for (char c : text)
+        if (c != ' ')
+            t += c;
+    if (variableId == VAR_RATE && !t.empty() && t.back() == '%')
+        t.pop_back();
+    if (t.size() >= 2 && t.front() == '(' && t.back() == ')')
+        t = t.substr(1, t.size() - 2);
+    size_t at = 0;
+    bool minus = false;
+    const auto takeMinus = [&] {
+        if (at < t.size() && t[at] == '-' && !minus) {
+            minus = true;
+            ++at;
+        }
+    };
+    takeMinus();
+    if (at < t.size() && t[at] == '$')
+        ++at;
+    takeMinus();
+    bool digits = false;
+    bool point = false;
+    for (; at < t.size(); ++at) {
+        const char c = t[at];
+        if (isDigit(c))
+            digits = true;
+        else if (c == '.' && !point)
+            point = true;
+        else if (c != ',' || !digits)
+            break;
+    }
+    if (at + 1 == t.size() && t[at] == '-' && !minus)
+        ++at;
+    return digits && at == t.size();
+}
+
+// An arithmetic expression the fields evaluate: only digits, ".", ",", "$", spaces, operators
+// and brackets, and what the field's cleaning makes of it is an expression.
+bool isExpression(std::string_view text)
+{
+    for (char c : text)
+        if (!isDigit(c) && std::string_view(".,$ +-*/^()").find(c) == std::string_view::npos)
+            return false;
+    std::string cleaned(text);
+    return cleanFieldText(cleaned) == 1;
+}
+
+// A typed date whose every part is digits or the name of a month: the date field drops other
+// letters, so "1/15/ab" would be 15 January of the start date's year.
+bool isDateText(std::string_view text)
+{
+    static constexpr std::string_view MONTHS[] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",
+                                                  "MAY",     "JUNE",     "JULY",      "AUGUST",
+                                                  "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
+    size_t at = 0;
+    while (at < text.size()) {
+        const char c = text[at];
+        if (std::string_view(". ,/-\\").find(c) != std::string_view::npos) {
+            ++at;
+            continue;
+        }
+        size_t end = at;
+        if (isDigit(c)) {
+            while (end < text.size() && isDigit(text[end]))
+                ++end;
+        } else if (isLetter(c)) {
+            std::string word;
+            while (end < text.size() && isLetter(text[end]))
+                word += static_cast<char>(text[end++] & ~0x20);
+            bool month = false;
+            for (std::string_view name : MONTHS)
+                month = month || (word.size() >= 3 && name.substr(0, word.size()) == word);
+            if (!month)
+                return false;
+        } else {
+            return false;
+        }
+        if (end < text.size() && (isDigit(text[end]) || isLetter(text[end])))
+            return false;  // digits and letters run together: "15jan"
+        at = end;
+    }
+    return true;
+}
+
+bool notADate(const char* option, const std::string& text, RequestError& error)
+{
+    error = {std::string(option) + ": \"" + text + "\" is not a date (month/day/year, or the month by name: "
+                 "1/15/2027, Jan 15, 2027, 15-Jan-27)",
+             0};
+    return false;
 }
 
 // The exact decimal form of a number, never an exponent (the field reader drops letters, so
@@ -190,14 +308,30 @@ int parseBatchLine(std::string_view line, SolveRequest& request, RequestError& e
 {
     request = SolveRequest {};
     nlohmann::json object;
+    // The library keeps the last of two equal keys; a line that gives one twice is refused.
+    std::vector<std::string> keysSeen;
+    std::string repeated;
+    const auto noteKey = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        if (event == nlohmann::json::parse_event_t::key && depth == 1 && parsed.is_string()) {
+            const auto& key = parsed.get_ref<const std::string&>();
+            if (repeated.empty() && std::find(keysSeen.begin(), keysSeen.end(), key) != keysSeen.end())
+                repeated = key;
+            keysSeen.push_back(key);
+        }
+        return true;
+    };
     try {
-        object = nlohmann::json::parse(line);
+        object = nlohmann::json::parse(line, noteKey);
     } catch (const nlohmann::json::exception& e) {
         error = {std::string("not a JSON object: ") + e.what(), 0};
         return 0;
     }
     if (!object.is_object()) {
         error = {"not a JSON object", 0};
+        return 0;
+    }
+    if (!repeated.empty()) {
+        error = {"the key \"" + repeated + "\" is given twice", 0};
         return 0;
     }
 
@@ -243,6 +377,10 @@ int parseBatchLine(std::string_view line, SolveRequest& request, RequestError& e
         bool known = false;
         for (const auto& [name, member] : keys) {
             if (key == name) {
+                if ((request.*member).has_value()) {
+                    error = {"\"" + key + "\" repeats an option given before", 0};
+                    return 0;
+                }
                 request.*member = std::move(text);
                 known = true;
                 break;
@@ -279,7 +417,12 @@ int buildCalculation(const SolveRequest& request, const Today& today, Calculatio
         !setOption(request.days, DAY_COUNTS, "day count", s.dayCountMode, error) ||
         !setOption(request.subtotals, SUBTOTAL_FREQUENCIES, "subtotal frequency", s.subtotalFrequency, error))
         return 0;
-    applyDayCountRule(s);
+    if (!applyDayCountRule(request, s, error))
+        return 0;
+    if (request.start && !isDateText(*request.start))
+        return notADate("start", *request.start, error);
+    if (request.fiscalYearEnd && !isDateText(*request.fiscalYearEnd))
+        return notADate("fiscal-year-end", *request.fiscalYearEnd, error);
 
     if (setStartDateToday(s, today.month, today.day, today.year).empty())
         return dateError(error);
@@ -326,6 +469,13 @@ int buildCalculation(const SolveRequest& request, const Today& today, Calculatio
                            : variableId == VAR_PRINCIPAL ? s.principal
                            : variableId == VAR_PAYMENT   ? s.payment
                                                          : s.balloon;
+        if (!isShownNumber(**text, variableId) && !isExpression(**text)) {
+            error = {std::string(variableName(variableId)) + ": \"" + **text +
+                         "\" is not a number (digits, one decimal point, $ , brackets and a leading or "
+                         "trailing minus, or an arithmetic expression)",
+                     0};
+            return 0;
+        }
         if (!commitFieldText(**text, variableId, variable)) {
             error = {std::string(variableName(variableId)) + ": " + std::string(FIELD_TEXT_FORMULA_ERROR), 0};
             return 0;

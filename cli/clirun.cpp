@@ -14,12 +14,12 @@ namespace {
 constexpr uint16_t INTEREST_METHOD_AFTER_SOLVE = INTEREST_SIMPLE;
 constexpr uint16_t TOO_FEW_PERIODS_WALK = WALK_BACKWARD | ENTRY_PAYMENT | ENTRY_COMPOUNDS | ENTRY_PRINCIPAL;
 
-void addMessage(Outcome& outcome, int stringId, std::string text)
+void addMessage(Outcome& outcome, int stringId, std::string_view text)
 {
     MessageRecord m;
     m.stringId = stringId;
     m.style = MB_ICONEXCLAMATION;
-    m.text = std::move(text);
+    m.text = plainMessageText(text);
     outcome.messages.push_back(std::move(m));
 }
 
@@ -35,22 +35,35 @@ bool tooFewPeriods(Calculation& calc)
 
 int saveResult(Calculation& calc, const std::string& path, Outcome& outcome)
 {
-    // A fractional number of payments is a result too; the file keeps it as it is.
-    if (outcome.calculationState != CALCSTATE_VALID && outcome.calculationState != CALCSTATE_FRACTIONAL) {
-        addMessage(outcome, IDS_NOT_VALID, std::string(loadString(IDS_NOT_VALID)));
+    // Only a valid calculation is saved, as the window saves it: the file has no field for the
+    // state, and a fractional result would reopen as valid.
+    if (outcome.calculationState != CALCSTATE_VALID) {
+        addMessage(outcome, IDS_NOT_VALID, loadString(IDS_NOT_VALID));
         return EXIT_REFUSED;
     }
     if (tooFewPeriods(calc)) {
-        addMessage(outcome, IDS_TOO_FEW_TO_SAVE, std::string(loadString(IDS_TOO_FEW_TO_SAVE)));
+        addMessage(outcome, IDS_TOO_FEW_TO_SAVE, loadString(IDS_TOO_FEW_TO_SAVE));
         return EXIT_REFUSED;
     }
     FileFailure failure;
     if (!saveCalculationFile(calc, path, IDS_CREATE_FAILED_AS, failure)) {
-        addMessage(outcome, failure.stringId, fileFailureText(failure));
+        addMessage(outcome, failure.stringId, fileFailureMessage(failure));
         outcome.messages.back().style = MB_ICONSTOP;
         return EXIT_REFUSED;
     }
     return EXIT_RESULT;
+}
+
+// A batch line may come from someone else: it reads or writes files only when the batch
+// allows it.
+bool filesAllowed(const SolveRequest& request, bool allowFiles, RequestError& error)
+{
+    if (allowFiles || (!request.save && !request.defaults))
+        return true;
+    error = {std::string("\"") + (request.save ? "save" : "defaults") +
+                 "\" reads or writes a file, which a batch does only with --allow-files",
+             0};
+    return false;
 }
 
 }  // namespace
@@ -75,6 +88,8 @@ int runSolve(const SolveRequest& request, const Today& today, Calculation& calc,
 
     outcome.calculationState = hooks.calculationState();
     outcome.messages = hooks.messages;
+    for (MessageRecord& m : outcome.messages)
+        m.text = plainMessageText(m.text);
     if (result == 1)
         return EXIT_REFUSED;
     outcome.solvedVariable = variableId;
@@ -95,8 +110,9 @@ int runReport(const std::string& path, Calculation& calc, Outcome& outcome, File
     return EXIT_RESULT;
 }
 
-int runBatch(std::istream& in, std::ostream& out, const Today& today, bool withEntries)
+int runBatch(std::istream& in, std::ostream& out, const BatchOptions& options, bool& outputFailed)
 {
+    outputFailed = false;
     int worst = EXIT_RESULT;
     std::string line;
     for (long number = 1; std::getline(in, line); ++number) {
@@ -107,14 +123,21 @@ int runBatch(std::istream& in, std::ostream& out, const Today& today, bool withE
         Calculation calc;
         Outcome outcome;
         int status = EXIT_USAGE;
-        if (parseBatchLine(line, request, error))
-            status = runSolve(request, today, calc, outcome, error);
+        if (parseBatchLine(line, request, error) && filesAllowed(request, options.allowFiles, error))
+            status = runSolve(request, options.today, calc, outcome, error);
         if (status == EXIT_USAGE)
-            out << lineErrorJson(number, error.text) << '\n';
+            out << lineErrorJson(number, plainMessageText(error.text)) << '\n';
         else
-            out << outcomeJson(calc, outcome, withEntries) << '\n';
+            out << outcomeJson(calc, outcome, options.withEntries, number) << '\n';
         worst = std::max(worst, status);
+        if (!out)
+            break;
     }
     out.flush();
+    if (!out) {
+        // Results nobody received (a full disk, a closed pipe) are a failure of their own.
+        outputFailed = true;
+        return EXIT_REFUSED;
+    }
     return worst;
 }

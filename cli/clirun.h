@@ -2,8 +2,8 @@
 // show a saved calculation, and run a batch of requests. Each returns the tool's exit status:
 // 0 when a result was produced (valid or fractional), 1 when the system refused or failed (its
 // messages are in the outcome, as the window would show them), 2 for a request that could not
-// be taken (an unknown word, a date or formula the field refuses) or a file that could not be
-// read.
+// be taken (an unknown word, a number or date the tool does not read, a formula the field
+// refuses, 30-day months where they are not available) or a file that could not be read.
 #pragma once
 
 #include <istream>
@@ -19,15 +19,25 @@ constexpr int EXIT_REFUSED = 1;
 constexpr int EXIT_USAGE = 2;
 
 // Builds the calculation from the request and solves it. With request.save, a valid result is
-// saved there as Save As would (messages 950 and 353 when it may not be saved, 965 or 966 when
-// saving fails, each added to the outcome's messages). On exit status 2 error says why.
+// saved there as Save As would (messages 950 and 353 when it may not be saved, 965 or 966 with
+// the system's reason when saving fails, each added to the outcome's messages). Message texts
+// are as plainMessageText gives them. On exit status 2 error says why.
 int runSolve(const SolveRequest& request, const Today& today, Calculation& calc, Outcome& outcome,
              RequestError& error);
 
 // Opens a saved calculation; on failure (exit status 2) failure holds 961, 962 or 963.
 int runReport(const std::string& path, Calculation& calc, Outcome& outcome, FileFailure& failure);
 
+struct BatchOptions {
+    Today today;
+    bool withEntries = false;  // every result with its entries
+    bool allowFiles = false;   // lines may name a defaults file to read and a file to save
+};
+
 // Reads one request per line (blank lines are skipped) and writes one JSON result per line, in
-// order: the outcome object, or {"line": n, "error": text} for a line that could not be taken.
-// The status is the worst of the lines' statuses (0 for an empty batch).
-int runBatch(std::istream& in, std::ostream& out, const Today& today, bool withEntries);
+// order: the outcome object with "line" first, or {"line": n, "error": text} for a line that
+// could not be taken (not a JSON object, a key given twice, an unknown key or word, a number
+// or date the tool does not read, "save" or "defaults" without allowFiles). The status is the
+// worst of the lines' statuses (0 for an empty batch); when the output could not be written (a
+// full disk, a closed pipe) the batch stops, outputFailed is set and the status is 1.
+int runBatch(std::istream& in, std::ostream& out, const BatchOptions& options, bool& outputFailed);

@@ -1,42 +1,76 @@
 // nsumwise-cli: the calculator without a window. Solves one calculation, shows a saved one,
 // or works through a batch of calculations given as JSON lines.
 #include <CLI/CLI.hpp>
+#include <csignal>
 #include <cstring>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include "cli/clioutput.h"
 #include "cli/clirequest.h"
 #include "cli/clirun.h"
+#include "desktop/version.h"
 #include "engine/calculation.h"
 
 namespace {
 
 const std::vector<std::string> VARIABLE_WORDS = {"periods", "rate", "principal", "payment", "balloon"};
 const std::vector<std::string> FORMAT_WORDS = {"text", "json", "csv"};
+const std::vector<std::string> LINE_END_WORDS = {"crlf", "lf"};
+
+const char* const HELP_FOOTER = R"HELP(Numbers: digits with at most one decimal point, optionally with "$", "," between
+digits, a leading or trailing minus or brackets for a negative amount ("$ 1,250.00",
+"500-", "(500)"), "%" after a rate; or an arithmetic expression ("250000-40000",
+"4*12", "(1+0.5)^2"). Anything else, such as 1e6 or 25O000, is refused.
+Dates: month/day/year with any of . , / - \ or spaces between ("1/15/2027",
+"1-15-27", "1/15"), or the month by name ("Jan 15, 2027", "15-Jan-27"); a two-digit
+year above 50 is 19yy, else 20yy; a date without a year takes the start date's year.
+Batch: one JSON object per line with the keys solve, kind, periods, rate, principal,
+payment, balloon, start, payments, compounding, timing, days, subtotals,
+fiscal-year-end (or fiscalYearEnd), title, and, with --allow-files only, defaults and
+save; one JSON result per line, each with its input line number.
+Exit status: 0 a result was produced (valid or fractional) or a file was shown;
+1 the calculation was refused or failed, or the output could not be written;
+2 a usage error, or a file that cannot be read.)HELP";
+
+void showError(const std::string& text)
+{
+    std::cerr << "nsumwise-cli: " << text << '\n';
+}
 
 void showMessages(const Outcome& outcome)
 {
     for (const MessageRecord& m : outcome.messages)
-        std::cerr << m.text << '\n';
+        showError(m.text);
 }
 
-void showRequestError(const RequestError& error)
+// Text and CSV end their lines in CR LF, as the text export does; LF on request.
+void writeLines(const std::string& text, bool lf)
 {
-    if (error.stringId != 0)
-        std::cerr << error.text << '\n';
-    else
-        std::cerr << "nsumwise-cli: " << error.text << '\n';
+    if (!lf) {
+        std::cout << text;
+        return;
+    }
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+            out += text[i];
+    std::cout << out;
 }
 
-int writeOutput(Calculation& calc, const Outcome& outcome, const std::string& format)
+int writeOutput(Calculation& calc, const Outcome& outcome, const std::string& format, bool lf)
 {
     if (format == "json") {
         std::cout << outcomeJson(calc, outcome, true) << '\n';
-    } else if (format == "csv") {
-        writeCsv(calc, std::cout);
-    } else if (!writeTextReport(calc, std::cout)) {
-        return 0;
+    } else {
+        std::ostringstream text;
+        if (format == "csv")
+            writeCsv(calc, text);
+        else if (!writeTextReport(calc, text))
+            return 0;
+        writeLines(text.str(), lf);
     }
     std::cout.flush();
     return std::cout.good() ? 1 : 0;
@@ -46,12 +80,17 @@ int writeOutput(Calculation& calc, const Outcome& outcome, const std::string& fo
 
 int main(int argc, char** argv)
 {
+    // A closed pipe is a failed write the program reports, not a signal that ends it unheard.
+    std::signal(SIGPIPE, SIG_IGN);
     std::ios::sync_with_stdio(false);
     CLI::App app {"Norvale Sumwise: loans, annuities, savings and investments without a window."};
     app.require_subcommand(1);
+    app.set_version_flag("--version", "nsumwise-cli " + std::string(programVersion()));
+    app.footer(HELP_FOOTER);
 
     SolveRequest request;
     std::string format = "text";
+    std::string lineEnds = "crlf";
     CLI::App* solve = app.add_subcommand("solve", "Solve for one variable from the other four.");
     solve->add_option("VARIABLE", request.solve, "The variable to solve for")
         ->required()
@@ -66,12 +105,13 @@ int main(int argc, char** argv)
     solve->add_option("--start", request.start, "Start date (default today)");
     solve->add_option("--payments", request.payments, "Payment frequency (default monthly)")
         ->check(CLI::IsMember({"daily", "weekly", "biweekly", "semimonthly", "monthly", "bimonthly",
-                               "quarterly", "semiannual", "annual"}));
+                               "quarterly", "semiannual", "annual", "annually"}));
     solve->add_option("--compounding", request.compounding, "Compounding frequency (default monthly)")
-        ->check(CLI::IsMember({"daily", "weekly", "monthly", "quarterly", "annually"}));
+        ->check(CLI::IsMember({"daily", "weekly", "monthly", "quarterly", "annually", "annual"}));
     solve->add_option("--timing", request.timing, "advance or arrears (default arrears)")
         ->check(CLI::IsMember({"advance", "arrears"}));
-    solve->add_option("--days", request.days, "actual or 30 (default actual)")
+    solve->add_option("--days", request.days,
+                      "actual or 30 (default actual); 30-day months need monthly or longer payments and compounding")
         ->check(CLI::IsMember({"actual", "30"}));
     solve->add_option("--subtotals", request.subtotals, "none, monthly, quarterly, annual or end")
         ->check(CLI::IsMember({"none", "monthly", "quarterly", "annual", "end"}));
@@ -80,6 +120,8 @@ int main(int argc, char** argv)
     solve->add_option("--defaults", request.defaults, "Start from this defaults file");
     solve->add_option("--save", request.save, "Save the calculation to this file when it is valid");
     solve->add_option("--format", format, "text, json or csv (default text)")->check(CLI::IsMember(FORMAT_WORDS));
+    solve->add_option("--line-ends", lineEnds, "crlf or lf: the line ends of text and csv (default crlf)")
+        ->check(CLI::IsMember(LINE_END_WORDS));
 
     std::string reportPath;
     std::string reportFormat = "text";
@@ -87,21 +129,37 @@ int main(int argc, char** argv)
     report->add_option("FILE", reportPath, "A calculation file (.nsb)")->required();
     report->add_option("--format", reportFormat, "text, json or csv (default text)")
         ->check(CLI::IsMember(FORMAT_WORDS));
+    report->add_option("--line-ends", lineEnds, "crlf or lf: the line ends of text and csv (default crlf)")
+        ->check(CLI::IsMember(LINE_END_WORDS));
 
-    bool withEntries = false;
+    BatchOptions batchOptions;
     CLI::App* batch = app.add_subcommand(
         "batch", "Solve one JSON request per line of standard input; one JSON result per line.");
-    batch->add_flag("--entries", withEntries, "Include every schedule entry in each result");
+    batch->add_flag("--entries", batchOptions.withEntries, "Include every schedule entry in each result");
+    batch->add_flag("--allow-files", batchOptions.allowFiles,
+                    "Let the lines read defaults files and save calculations (keys defaults and save)");
 
     try {
         app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        const int code = app.exit(e);
-        return code == 0 ? EXIT_RESULT : EXIT_USAGE;
+        showError(std::string(e.what()) + " (see nsumwise-cli --help)");
+        return EXIT_USAGE;
     }
 
-    if (*batch)
-        return runBatch(std::cin, std::cout, todayFromClock(), withEntries);
+    if (*batch) {
+        batchOptions.today = todayFromClock();
+        bool outputFailed = false;
+        const int status = runBatch(std::cin, std::cout, batchOptions, outputFailed);
+        if (outputFailed)
+            showError("the output could not be written");
+        return status;
+    }
 
     Calculation calc;
     Outcome outcome;
@@ -110,9 +168,7 @@ int main(int argc, char** argv)
         FileFailure failure;
         status = runReport(reportPath, calc, outcome, failure);
         if (status != EXIT_RESULT) {
-            std::cerr << fileFailureText(failure) << '\n';
-            if (failure.osError != 0)
-                std::cerr << "nsumwise-cli: " << reportPath << ": " << std::strerror(failure.osError) << '\n';
+            showError(fileFailureMessage(failure));
             return status;
         }
         format = reportFormat;
@@ -120,13 +176,14 @@ int main(int argc, char** argv)
         RequestError error;
         status = runSolve(request, todayFromClock(), calc, outcome, error);
         if (status == EXIT_USAGE) {
-            showRequestError(error);
+            showError(plainMessageText(error.text));
             return status;
         }
     }
     showMessages(outcome);
-    if ((outcome.solvedVariable != 0 || *report || format == "json") && !writeOutput(calc, outcome, format)) {
-        std::cerr << "nsumwise-cli: the output could not be written\n";
+    if ((outcome.solvedVariable != 0 || *report || format == "json") &&
+        !writeOutput(calc, outcome, format, lineEnds == "lf")) {
+        showError("the output could not be written");
         return EXIT_REFUSED;
     }
     return status;

@@ -337,9 +337,10 @@ int mergePaymentAmounts(Calculation& calc)
     return 1;
 }
 
-int buildSchedule(Calculation& calc, int variableId)
+int buildScheduleWithin(Calculation& calc, int variableId, int& entriesNeeded)
 {
     CalcState& s = calc.state;
+    entriesNeeded = 0;
     if (!sizePaymentEvents(calc, variableId) || !fillPaymentEvents(calc) ||
         !countCompoundDates(calc) || !fillCompoundDates(calc))
         return 0;
@@ -348,9 +349,7 @@ int buildSchedule(Calculation& calc, int variableId)
         return 0;
     if (static_cast<int32_t>(count) * static_cast<int32_t>(sizeof(ScheduleEntry)) > SCHEDULE_BLOCK_LIMIT) {
         s.calcStatus |= STATUS_TOO_MANY_ELEMENTS;
-        engineui::showMessageWithHelp(calc, IDS_TOO_MANY_ELEMENTS, IDS_TOO_MANY_ELEMENTS_CAUSES,
-                                      IDH_TOO_MANY_ELEMENTS);
-        s.calcStatus |= STATUS_REPORTED;
+        entriesNeeded = count;
         return 0;
     }
     if (!allocateSchedule(calc, count)) {
@@ -360,4 +359,17 @@ int buildSchedule(Calculation& calc, int variableId)
     s.count = static_cast<int16_t>(count);
     calc.store.lastEntryIndex = static_cast<int16_t>(count - 1);
     return mergeEntries(calc);
+}
+
+int buildSchedule(Calculation& calc, int variableId)
+{
+    int entriesNeeded = 0;
+    if (buildScheduleWithin(calc, variableId, entriesNeeded))
+        return 1;
+    if (entriesNeeded > 0) {
+        engineui::showMessageWithHelp(calc, IDS_TOO_MANY_ELEMENTS, IDS_TOO_MANY_ELEMENTS_CAUSES,
+                                      IDH_TOO_MANY_ELEMENTS);
+        calc.state.calcStatus |= STATUS_REPORTED;
+    }
+    return 0;
 }

@@ -27,6 +27,10 @@
 struct Calculation;
 
 int buildSchedule(Calculation& calc, int variableId);
+// The same build, except that a schedule larger than the block is only measured: entriesNeeded
+// gets the number of entries it would have had (0 after any other failure), the
+// too-many-elements bit is set and nothing is shown, so a search can try a shorter schedule.
+int buildScheduleWithin(Calculation& calc, int variableId, int& entriesNeeded);
 
 // The steps of a build, in order; each gives 1, or 0 when the build is to stop.
 int sizePaymentEvents(Calculation& calc, int variableId);

@@ -1,6 +1,7 @@
 #include "engine/solve.h"
 
 #include <cmath>
+#include <new>
 
 #include "engine/builder.h"
 #include "engine/calculation.h"
@@ -56,6 +57,31 @@ bool atMostOneGiven(const CalcState& s)
     return given <= 1;
 }
 
+// The last day a date of the program can name: the file, the report and the date fields all
+// stop at the year 9999.
+DayNumber lastHandledDay()
+{
+    return dateToDayNumber(31, 12, 9999);
+}
+
+// Whether the schedule of the whole number of periods ends by the last day the program handles.
+// It ends on its last payment date: the n-th of the payment stream paid in advance, the
+// (n + 1)-th in arrears, where the first date only opens the first period.
+bool endsInTime(Calculation& calc)
+{
+    const CalcState& s = calc.state;
+    const double n = wholePart(s.periods);
+    if (!(n >= 1.0))
+        return true;
+    const auto dates = static_cast<size_t>(n) + (s.paymentTiming == TIMING_ARREARS ? 1 : 0);
+    try {
+        const auto& walked = streamDates(calc, DATES_PAYMENT, dates);
+        return walked.size() < dates || walked[dates - 1] <= lastHandledDay();
+    } catch (const std::bad_alloc&) {
+        return true;  // the build finds the memory missing and says so
+    }
+}
+
 int fieldOf(int variableId)
 {
     switch (variableId) {
@@ -85,6 +111,10 @@ bool solvePeriodsAndShow(Calculation& calc)
     CalcState& s = calc.state;
     if (!solvePeriods(calc))
         return false;
+    if (s.count > 0 && calc.store.entries[static_cast<size_t>(s.count - 1)].date > lastHandledDay()) {
+        refuse(calc, IDS_PAST_LAST_DATE);
+        return false;
+    }
     if (std::fabs(s.periods - wholePart(s.periods)) <= 0.005 && scheduleCloses(calc) == 0) {
         s.periods = wholePart(s.periods);
         engineui::showSolveResult(calc, 1, FIELD_PERIODS, SHOW_WHOLE, s.periods);
@@ -194,6 +224,8 @@ int validateInputs(Calculation& calc, int variableId)
     }
     if (forPeriods && !loan && s.annualRate > 0.009 && s.payment > 0.009 && s.balloon < s.principal)
         return refuseWithHelp(calc, IDS_CANNOT_COMPLETE_CALCULATION, IDS_FUTURE_VALUE_TOO_LARGE, 0);
+    if (!forPeriods && !endsInTime(calc))
+        return refuse(calc, IDS_PAST_LAST_DATE);
     return 1;
 }
 

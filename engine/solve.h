@@ -6,9 +6,11 @@
 // The checks run in a fixed order and the first that fails refuses the solve with one message:
 // first the record itself (options within their tables, real dates of the years 1600 to 9999,
 // finite variables; a damaged file can bring anything), then the ranges of the four given
-// variables, the subtotal frequency against the payment frequency, and the combinations that
-// cannot give a rate or a number of periods. A refused solve changes nothing and leaves the
-// status word clear.
+// variables, the subtotal frequency against the payment frequency, the combinations that
+// cannot give a rate or a number of periods, and last a schedule that would run past
+// 31 December 9999, the last date a date field, the report and the calculation file can hold
+// (message 875; a solved number of periods is checked on its finished schedule instead). A
+// refused solve changes nothing and leaves the status word clear.
 //
 // A number of periods within 0.005 of a whole number whose schedule closes within 0.01 of its
 // balloon is shown as that whole number; any other result is fractional, which the main window

@@ -18,6 +18,13 @@ constexpr double ONE_THIRD = 0.3333333333333333;
 constexpr double PERIODS_BLOCK = 65000.0;
 // A schedule closes when it ends within a cent of its balloon.
 constexpr double SOLVED_TOLERANCE = 0.01;
+// The lowest balloon or future value a solve accepts as input.
+constexpr double LOWEST_BALLOON = -0.009;
+// How often one trial number of periods may step back before the search gives up on it.
+constexpr int TRIAL_STEP_BACKS = 8;
+// The first move of a search restarted from the annuity estimate: a thousandth of the value, so
+// that a schedule whose balance compounds at a high rate stays within the balance limit.
+constexpr double RESTART_FIRST_MOVE = 0.001;
 
 bool isSavings(const Calculation& calc)
 {
@@ -65,6 +72,44 @@ bool stopRequested(const Calculation& calc)
     return calc.state.quitRequested || calc.state.cancelRequested;
 }
 
+// Builds the schedule of a trial number of periods. A trial whose schedule would not fit the
+// block steps back instead of ending the search: the periods drop by the entries it had too
+// many, at that schedule's entries per payment, and one more, and the shorter trial is built
+// and kept as the cap (capPeriods estimates the cap from an earlier schedule, which under
+// compounding more frequent than the payments can still be too long). 0 when the build failed
+// otherwise, or when no shorter trial fits (with the too-many-elements message).
+int buildPeriodsTrial(Calculation& calc, double& step)
+{
+    CalcState& s = calc.state;
+    for (int stepBack = 0;; ++stepBack) {
+        int needed = 0;
+        if (buildScheduleWithin(calc, VAR_PERIODS, needed))
+            return 1;
+        if (needed <= 0)
+            return 0;
+        const double perEvent =
+            std::max(1.0, static_cast<double>(needed) / std::max<int16_t>(calc.store.paymentEventCount, 1));
+        const double shorter = std::floor(s.periods - (needed - MAX_SCHEDULE_ENTRIES) / perEvent) - 1.0;
+        if (s.calcStatus != STATUS_TOO_MANY_ELEMENTS || stepBack >= TRIAL_STEP_BACKS ||
+            stopRequested(calc) || shorter < 1.0) {
+            tooManyElements(calc);
+            return 0;
+        }
+        s.calcStatus = 0;
+        step -= s.periods - shorter;
+        s.periods = shorter;
+        calc.solver.periodsCap = shorter;
+    }
+}
+
+// One computation of the trial; remembers whether it ran to its end.
+int compute(Calculation& calc)
+{
+    SolverState& st = calc.solver;
+    st.computed = static_cast<int16_t>(computeSchedule(calc, st.residual));
+    return st.computed;
+}
+
 // The end of a search: the last entry settles the balloon; valid when nothing failed.
 int finish(Calculation& calc, double& field, int variableId)
 {
@@ -81,10 +126,18 @@ int finish(Calculation& calc, double& field, int variableId)
     }
     // A search that stopped without progress (the residuals stalled, or the variable had no
     // effect) found no value when its schedule still misses the balloon by a cent or more; the
-    // number of periods is judged by the dispatch, which shows such a result as fractional.
-    if (s.calcStatus == 0 && variableId != VAR_PERIODS && variableId != VAR_BALLOON &&
+    // number of periods is judged by the dispatch, which shows such a result as fractional. A
+    // search stopped by a cancel or a failed computation has no residual of its own to judge.
+    const bool completed = s.calcStatus == 0 && calc.solver.computed && !stopRequested(calc);
+    if (completed && variableId != VAR_PERIODS && variableId != VAR_BALLOON &&
         std::fabs(calc.solver.residual) >= SOLVED_TOLERANCE)
         giveUp(calc);
+    // A balloon below the range every solve accepts (payments that overpay) is no result: shown
+    // as valid, it would refuse every later solve.
+    if (completed && variableId == VAR_BALLOON && s.balloon < LOWEST_BALLOON) {
+        engineui::showMessage(calc, IDS_BALLOON_RANGE, MB_ICONEXCLAMATION);
+        s.calcStatus |= STATUS_REPORTED;
+    }
     int result = 0;
     if (s.calcStatus == 0) {
         engineui::sendCalcState(calc, CALCSTATE_VALID);
@@ -109,10 +162,12 @@ int firstMove(Calculation& calc, double& step, int variableId)
     case VAR_PERIODS: {
         st.lastResidual = r;
         const double factor = savings ? (r >= 0 ? -1.1 : 2.0) : (r >= 0 ? 2.0 : -0.9);
-        step = factor * step;
+        // The factor's sign assumes the first trial lay above the estimate; a trial that stepped
+        // back below it keeps the size of its move, not the direction.
+        step = factor * std::fabs(step);
         s.periods = s.periods + step;
         capPeriods(calc, step, entriesPerEvent(calc));
-        if (!buildSchedule(calc, VAR_PERIODS)) {
+        if (!buildPeriodsTrial(calc, step)) {
             // Ends the search at its next check; the build has reported why.
             s.cancelRequested = 1;
             return 0;
@@ -120,7 +175,7 @@ int firstMove(Calculation& calc, double& step, int variableId)
         return 1;
     }
     case VAR_PAYMENT:
-        return scalePayments(calc, 1.0);
+        return scalePayments(calc, st.firstMoveScale);
     case VAR_RATE: {
         st.lastResidual = r;
         const double factor = savings ? (r < 0 ? 2.0 : -1.1) : (r < 0 ? 1.5 : -0.9);
@@ -129,11 +184,70 @@ int firstMove(Calculation& calc, double& step, int variableId)
         return applyValue(calc, s.annualRate, VAR_RATE);
     }
     case VAR_PRINCIPAL:
-        s.principal = 2 * s.principal;
+        s.principal = s.principal + st.firstMoveScale * s.principal;
         return applyValue(calc, s.principal, VAR_PRINCIPAL);
     default:
         return 1;
     }
+}
+
+double compoundingsPerYear(int16_t compoundFrequency)
+{
+    switch (compoundFrequency) {
+    case COMPOUND_DAILY: return 365.0;
+    case COMPOUND_WEEKLY: return 52.0;
+    case COMPOUND_QUARTERLY: return 4.0;
+    case COMPOUND_ANNUALLY: return 1.0;
+    default: return 12.0;
+    }
+}
+
+// The closed-form estimate of the payment or the principal: level payments at the rate per
+// payment period the compounding gives, i = (1 + r/c)^(c/ppy) − 1 for c compoundings a year.
+// With g = (1 + i)^N and a = (g − 1)/i, times (1 + i) in advance, a loan closes when
+// P·g − M·a = B and savings reach their future value when P·g + M·a = B. 0 when the rate gives
+// no such estimate (no interest, or a result beyond doubles).
+int annuityEstimate(const Calculation& calc, int variableId, double& estimate)
+{
+    const CalcState& s = calc.state;
+    const double c = compoundingsPerYear(s.compoundFrequency);
+    const double i = std::pow(1.0 + 0.01 * s.annualRate / c, c / paymentsPerYear(s.paymentFrequency)) - 1.0;
+    if (!std::isfinite(i) || std::fabs(i) < 1e-9)
+        return 0;
+    const double g = std::pow(1.0 + i, s.periods);
+    const double a = (g - 1.0) / i * (s.paymentTiming == TIMING_ADVANCE ? 1.0 + i : 1.0);
+    const double sign = isSavings(calc) ? 1.0 : -1.0;
+    if (variableId == VAR_PAYMENT)
+        estimate = sign * (s.balloon - s.principal * g) / a;
+    else
+        estimate = (s.balloon - sign * s.payment * a) / g;
+    return std::isfinite(estimate) && std::fabs(estimate) > 0.009 ? 1 : 0;
+}
+
+// A payment or principal search whose first computations overflowed the balance limit started
+// from an estimate that ignores interest, which at a high rate is far from the answer. It starts
+// once more from the annuity estimate, with a small first move. 1 when restarted.
+int restartFromAnnuity(Calculation& calc, int variableId, double& mult, double& step0)
+{
+    CalcState& s = calc.state;
+    double estimate = 0;
+    if ((variableId != VAR_PAYMENT && variableId != VAR_PRINCIPAL) || !calc.solver.firstStep ||
+        s.calcStatus != STATUS_BALANCE_OVERFLOW || stopRequested(calc) ||
+        !annuityEstimate(calc, variableId, estimate))
+        return 0;
+    s.calcStatus = 0;
+    if (variableId == VAR_PAYMENT) {
+        s.payment = estimate;
+        if (!fillPaymentEvents(calc) || !savePaymentEvents(calc))
+            return 0;
+    } else {
+        s.principal = estimate;
+        step0 = estimate;
+    }
+    mult = 0;
+    initializeSolverStep(calc);
+    calc.solver.firstMoveScale = RESTART_FIRST_MOVE;
+    return 1;
 }
 
 }  // namespace
@@ -146,12 +260,14 @@ void initializeSolverStep(Calculation& calc)
     st.prevResidual2 = 2.0;
     st.stepCount = 0;
     st.periodsCap = 0;
+    st.computed = 0;
+    st.firstMoveScale = 1.0;
 }
 
 int solverStep(Calculation& calc, double& mult, double& step, int variableId)
 {
     SolverState& st = calc.solver;
-    if (!computeSchedule(calc, st.residual))
+    if (!compute(calc))
         return 1;
     if (st.firstStep) {
         st.firstResidual = st.residual;
@@ -164,14 +280,14 @@ int solverStep(Calculation& calc, double& mult, double& step, int variableId)
         }
         if (!firstMove(calc, step, variableId))
             return variableId == VAR_PERIODS ? 0 : 1;
-        if (!computeSchedule(calc, st.residual))
+        if (!compute(calc))
             return 1;
         st.firstStep = 0;
         if (variableId == VAR_PAYMENT || variableId == VAR_PRINCIPAL) {
             const double delta = st.firstResidual - st.residual;
             if (std::fabs(delta) < 0.009)
                 return 1;
-            mult = st.residual / delta;
+            mult = st.firstMoveScale * st.residual / delta;
         }
     }
 
@@ -207,6 +323,7 @@ int iterate(Calculation& calc, double& field, int variableId, double step0)
     double mult = 0;
     double step = step0;
     initializeSolverStep(calc);
+    bool restarted = false;
     int i = 0;
     for (;;) {
         int applied = 1;
@@ -239,8 +356,13 @@ int iterate(Calculation& calc, double& field, int variableId, double step0)
             giveUp(calc);
             return 0;
         }
-        if (solverStep(calc, mult, step, variableId) != 0)
+        if (solverStep(calc, mult, step, variableId) != 0) {
+            if (!restarted && restartFromAnnuity(calc, variableId, mult, step0)) {
+                restarted = true;
+                continue;
+            }
             break;
+        }
     }
     return finish(calc, field, variableId);
 }
@@ -344,6 +466,15 @@ int estimatePeriods(Calculation& calc, double& estimate)
     return 1;
 }
 
+// Whether the number of periods stands at the most the block allows while its last schedule
+// still misses the balloon.
+bool heldAtCap(const Calculation& calc)
+{
+    const double cap = calc.solver.periodsCap;
+    return cap > 0 && calc.state.periods > cap - 1 &&
+           std::fabs(calc.solver.residual) >= SOLVED_TOLERANCE;
+}
+
 }  // namespace
 
 int solvePeriods(Calculation& calc)
@@ -375,14 +506,17 @@ int solvePeriods(Calculation& calc)
         }
         capPeriods(calc, step, perEvent);
         ++i;
-        if (!buildSchedule(calc, VAR_PERIODS))
+        if (!buildPeriodsTrial(calc, step))
             return 0;
         if (stopRequested(calc)) {
             engineui::sendCalcState(calc, CALCSTATE_REQUIRED);
             return 0;
         }
         if (i > SOLVER_PASS_LIMIT) {
-            giveUp(calc);
+            if (heldAtCap(calc))
+                tooManyElements(calc);
+            else
+                giveUp(calc);
             return 0;
         }
         if (solverStep(calc, mult, step, VAR_PERIODS) != 0)
@@ -390,9 +524,7 @@ int solvePeriods(Calculation& calc)
     }
     // A search that ends at the block's size still missing the balloon needs a longer schedule
     // than the block can hold; its last trial is no result.
-    const double cap = calc.solver.periodsCap;
-    if (cap > 0 && s.periods > cap - 1 && s.calcStatus == 0 && !stopRequested(calc) &&
-        std::fabs(calc.solver.residual) >= SOLVED_TOLERANCE) {
+    if (s.calcStatus == 0 && !stopRequested(calc) && heldAtCap(calc)) {
         tooManyElements(calc);
         engineui::sendCalcState(calc, CALCSTATE_REQUIRED);
         return 0;

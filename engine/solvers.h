@@ -18,12 +18,31 @@
 //
 // The number of periods is never tried beyond what the block holds; a search held there whose
 // schedule still misses the balloon needs more entries than a schedule can have, and ends with
-// the too-many-elements message instead of showing the capped trial as a result.
+// the too-many-elements message instead of showing the capped trial as a result. The first trial
+// (the estimate and a third more) is capped as if each payment were one entry; when compounding
+// is more frequent than the payments its schedule can still be too long (800 weekly payments
+// with monthly compounding are about 985 entries, their first trial of 1067 about 1313). A trial
+// that does not fit is not the end: it steps back by the entries it had too many, at its own
+// entries per payment, and is built again.
+//
+// The first estimates of the payment, (P − B) / N, and of the principal, (M × N + B) / 2, ignore
+// interest. At a high rate (a 30-year monthly loan above about 60 %) the balance of that first
+// schedule compounds past the balance limit. A payment or principal search whose first
+// computations overflow starts once more from the annuity estimate (annuityEstimate below) with
+// a first move of a thousandth instead of doubling. Beyond about 75 % a 30-year schedule's last
+// balance moves by more than a cent for the smallest change of a double payment, and no
+// search can close it.
 //
 // A search for the payment, rate or principal that stops without progress while its schedule
 // still misses the balloon by a cent or more has found nothing: it ends with message 840 like a
 // search that ran out of trials (under 30-day months, weekly periods accrue no interest, so no
 // rate can change such a schedule).
+//
+// A search stopped by Cancel, or whose last computation did not finish, is judged by nothing
+// else: its residual is that of an earlier trial.
+//
+// A balloon or future value below −0.009 (payments that overpay) is refused with message 801, the
+// range every later solve checks, instead of being shown as a valid result.
 //
 // A successful search tells the main window the calculation is valid; for a loan the last
 // balance then has the balloon taken off, so a schedule that pays off ends at 0.

@@ -13,4 +13,6 @@ struct SolverState {
     double prevResidual2 = 2.0;
     int16_t stepCount = 0;       // steps of the payment and principal searches
     double periodsCap = 0;       // the largest number of periods the block allowed, 0 while none was needed
+    int16_t computed = 0;        // 1 when the last computation ran to its end
+    double firstMoveScale = 1.0; // the payment's or principal's first move, as a share of the start value
 };

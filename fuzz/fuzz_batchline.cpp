@@ -1,6 +1,6 @@
 // One line of nsumwise-cli batch input from any bytes: a request is taken or refused with a
-// reason, never a crash; a request taken becomes a calculation or a reason, and a short one is
-// solved and shown as a result line.
+// reason, never a crash; a request taken becomes a calculation or a reason, and one of up to
+// 480 periods (or a search for the number of periods) is solved and shown as a result line.
 #include <cstdint>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -20,8 +20,9 @@ void require(bool condition)
 }
 
 constexpr Today TODAY {7, 22, 1997};
-// Longer schedules only take time; the engine's own limits are tested elsewhere.
-constexpr double SOLVED_PERIODS_MAX = 60;
+// Forty years of monthly payments; longer schedules only take time, and the engine's own
+// limits are tested elsewhere.
+constexpr double SOLVED_PERIODS_MAX = 480;
 
 }  // namespace
 
@@ -47,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     const double periods = calc.state.periods;
-    if (request.solve == "periods" || !(periods >= 0 && periods <= SOLVED_PERIODS_MAX))
+    if (request.solve != "periods" && !(periods >= 0 && periods <= SOLVED_PERIODS_MAX))
         return 0;
 
     Calculation solved;

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "input/rounding.h"
+
 namespace {
 
 constexpr std::size_t RED_TEST_MAX = 29;
@@ -13,7 +15,8 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 std::string groupedMagnitude(double magnitude, int decimals)
 {
     char buffer[400];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer,
+                                         tieAwayFromZero(magnitude, decimals),
                                          std::chars_format::fixed, decimals);
     if (ec != std::errc())
         return {};

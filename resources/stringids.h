@@ -105,6 +105,7 @@ constexpr int IDS_TOO_MANY_ELEMENTS = 871;
 constexpr int IDS_TOO_MANY_ELEMENTS_CAUSES = 872;   // follows 871
 constexpr int IDS_TOO_FEW_PERIODS = 873;
 constexpr int IDS_TOO_MANY_PERIODS = 874;
+constexpr int IDS_PAST_LAST_DATE = 875;    // a schedule past 31 December 9999
 
 // Help, the status bar, files, printing and timers.
 constexpr int IDS_HELP_MEMORY_LOW = 948;

@@ -116,6 +116,7 @@ constexpr StringRow STRING_TABLE[] = {
     {872, "\n2) Inserting subtotals in the schedule\n3) Entering different loan/annuity or savings, interest, and payment/deposit start dates\n4) Adding lump-sum transactions"},
     {873, "The number of payments or deposits cannot be less than two."},
     {874, "The number of payments or deposits is too large."},
+    {875, "The schedule would run past December 31, 9999, the last date Norvale Sumwise can handle. Enter an earlier start date or fewer payments or deposits."},
     {948, "Low memory condition. Cannot show help."},
     {950, "Current calculation is not valid."},
     {951, " Fractional period result.  Another calculation required."},

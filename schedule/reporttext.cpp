@@ -12,6 +12,7 @@
 #include "engine/calculation.h"
 #include "engine/schedulestore.h"
 #include "input/datetext.h"
+#include "input/rounding.h"
 #include "resources/stringids.h"
 #include "resources/stringtable.h"
 #include "schedule/numbertext.h"
@@ -200,12 +201,12 @@ int writeAssumptions(Calculation& calc, ReportSink& sink)
 
     const std::string startDate = formatDateLong(s.startMonth, s.startDay, s.startYear);
     std::string periods;
-    appendf(periods, "%-7.0f", s.periods);
+    appendf(periods, "%-7.0f", tieAwayFromZero(s.periods, 0));
     std::string rate;
     if (s.ratePerSchedule) {
         appendf(rate, "%-12s", "Per schedule");
     } else {
-        appendf(rate, "%-7.3f", s.annualRate);
+        appendf(rate, "%-7.3f", tieAwayFromZero(s.annualRate, 3));
         rate.erase(rate.find_last_not_of(' ') + 1);
         rate += '%';
     }
@@ -272,11 +273,12 @@ public:
         if (n > 0)
             length_ += std::min(static_cast<size_t>(n), room());
     }
-    // printf's "%<width>.<precision>f" (to_chars gives the same digits, faster).
+    // printf's "%<width>.<precision>f", except that an exact tie rounds away from zero as the
+    // fields round it (to_chars gives printf's digits, faster).
     void fixed(double value, int width, int precision)
     {
         char digits[400];
-        const auto r = std::to_chars(digits, digits + sizeof digits, value,
+        const auto r = std::to_chars(digits, digits + sizeof digits, tieAwayFromZero(value, precision),
                                      std::chars_format::fixed, precision);
         const size_t n = r.ec == std::errc() ? static_cast<size_t>(r.ptr - digits) : 0;
         for (size_t i = n; i < static_cast<size_t>(width); ++i)

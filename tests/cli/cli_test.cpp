@@ -170,7 +170,8 @@ TEST_F(Cli, ARefusedSolveShowsTheWindowsMessage)
     const Finished r = run({"solve", "payment", "--principal", "1000", "--rate", "5", "--periods", "1", "--start", "1/15/2027"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "The number of payments or deposits cannot be less than two.\n\nAccess Help for more information?\n");
+    // The message without the window's question about help, after the tool's name.
+    EXPECT_EQ(r.err, "nsumwise-cli: The number of payments or deposits cannot be less than two.\n");
 
     const Finished j = run({"solve", "rate", "--principal", "1000", "--periods", "12", "--format", "json"});
     EXPECT_EQ(j.status, 1);
@@ -180,27 +181,29 @@ TEST_F(Cli, ARefusedSolveShowsTheWindowsMessage)
     EXPECT_TRUE(result["value"].is_null());
     ASSERT_EQ(result["messages"].size(), 1u);
     EXPECT_EQ(result["messages"][0]["id"], 807);
-    EXPECT_EQ(j.err, result["messages"][0]["text"].get<std::string>() + "\n");
+    const std::string text = result["messages"][0]["text"];
+    EXPECT_EQ(j.err, "nsumwise-cli: " + text + "\n");
+    EXPECT_EQ(text.find('\r'), std::string::npos) << text;
+    EXPECT_EQ(text.find(" \n"), std::string::npos) << text;
 }
 
-TEST_F(Cli, AFractionalNumberOfPaymentsIsAResultAndIsSavedAsItIs)
+// A fractional number of payments is a result, but not a calculation to save: the file has no
+// field for the state, and such a file reopened claiming to be valid.
+TEST_F(Cli, AFractionalNumberOfPaymentsIsAResultButIsNotSaved)
 {
     // 1000 at 12 %, 30-day months, 100 a month: about 10.59 payments.
     const fs::path saved = folder / "fraction.nsb";
     const Finished r = run({"solve", "periods", "--principal", "1000", "--rate", "12", "--payment", "100",
                        "--days", "30", "--start", "1/1/1993", "--format", "json", "--save", saved.string()});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     const auto j = nlohmann::json::parse(r.out);
     EXPECT_EQ(j["state"], "fractional");
     EXPECT_EQ(j["solved"], "periods");
     EXPECT_NEAR(j["value"].get<double>(), 10.59, 0.005);
-    EXPECT_EQ(r.err, "");
-    ASSERT_TRUE(fs::exists(saved));
-
-    const Finished reopened = run({"report", saved.string(), "--format", "json"});
-    EXPECT_EQ(reopened.status, 0);
-    const auto k = nlohmann::json::parse(reopened.out);
-    EXPECT_EQ(k["calculation"]["periods"].get<double>(), j["value"].get<double>());
+    ASSERT_EQ(j["messages"].size(), 1u);
+    EXPECT_EQ(j["messages"][0]["id"], 950);
+    EXPECT_NE(r.err.find("Current calculation is not valid."), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(saved));
 }
 
 TEST_F(Cli, UsageErrorsExitWithTwo)
@@ -215,12 +218,32 @@ TEST_F(Cli, UsageErrorsExitWithTwo)
         {{"solve", "payment", "--payments", "hourly"}, ""},
         {{"solve", "payment", "--format", "xml"}, ""},
         {{"solve", "payment", "--start", "2/30/2027"},
-         "Date entry is not valid.  Enter any valid date between 1600 and 9999 in the following format:  7/22/1997.\n"},
+         "nsumwise-cli: Date entry is not valid.  Enter any valid date between 1600 and 9999 in the following "
+         "format:  7/22/1997.\n"},
+        // Numbers and dates are never guessed: the field would read 1e6 as 16, 25O000 as 25000,
+        // abc as 0 and 1/15/ab as 15 January of this year.
+        {{"solve", "payment", "--principal", "1e6"},
+         "nsumwise-cli: principal: \"1e6\" is not a number (digits, one decimal point, $ , brackets and a "
+         "leading or trailing minus, or an arithmetic expression)\n"},
+        {{"solve", "payment", "--principal", "25O000"}, ""},
+        {{"solve", "payment", "--rate", "abc"}, ""},
+        {{"solve", "payment", "--payment", "1.2.3"}, ""},
+        {{"solve", "payment", "--payment", "5-5-"}, ""},
+        {{"solve", "payment", "--balloon", ""}, ""},
+        {{"solve", "payment", "--start", "1/15/ab"},
+         "nsumwise-cli: start: \"1/15/ab\" is not a date (month/day/year, or the month by name: 1/15/2027, "
+         "Jan 15, 2027, 15-Jan-27)\n"},
+        {{"solve", "payment", "--start", "15jan2027"}, ""},
+        {{"solve", "payment", "--fiscal-year-end", "6/3O"}, ""},
+        // 30-day months asked for where they are not available.
+        {{"solve", "payment", "--days", "30", "--payments", "weekly"},
+         "nsumwise-cli: days: 30-day months need monthly or longer payments and monthly or longer compounding "
+         "(not daily, weekly, biweekly or semimonthly payments, nor daily or weekly compounding)\n"},
+        {{"solve", "payment", "--days", "30", "--compounding", "daily"}, ""},
         {{"solve", "payment", "--principal", "2*"}, "nsumwise-cli: principal: Formula error\n"},
         {{"report"}, ""},
         {{"report", (folder / "missing.nsb").string()},
-         "Error opening file:  " + (folder / "missing.nsb").string() + "\nnsumwise-cli: " +
-             (folder / "missing.nsb").string() + ": No such file or directory\n"},
+         "nsumwise-cli: Error opening file:  " + (folder / "missing.nsb").string() + " (No such file or directory)\n"},
         {{"frobnicate"}, ""},
     };
     for (const auto& row : rows) {
@@ -230,7 +253,7 @@ TEST_F(Cli, UsageErrorsExitWithTwo)
             shown += a + " ";
         EXPECT_EQ(r.status, 2) << shown;
         EXPECT_EQ(r.out, "") << shown;
-        EXPECT_FALSE(r.err.empty()) << shown;
+        EXPECT_EQ(r.err.rfind("nsumwise-cli: ", 0), 0u) << shown << ": " << r.err;
         if (!row.err.empty()) {
             EXPECT_EQ(r.err, row.err) << shown;
         }
@@ -258,13 +281,14 @@ TEST_F(Cli, ReportShowsASavedCalculationAsItWasSolved)
     std::ofstream(folder / "cut.nsb", std::ios::binary) << bytes;
     const Finished cut = run({"report", (folder / "cut.nsb").string()});
     EXPECT_EQ(cut.status, 2);
-    EXPECT_EQ(cut.err, (folder / "cut.nsb").string() + "\r\nCannot open file. File is not in Norvale Sumwise format.\n");
+    EXPECT_EQ(cut.err, "nsumwise-cli: " + (folder / "cut.nsb").string() +
+                           "\nCannot open file. File is not in Norvale Sumwise format.\n");
     const int32_t shortLength = static_cast<int32_t>(bytes.size());
     std::memcpy(bytes.data(), &shortLength, 4);
     std::ofstream(folder / "cut.nsb", std::ios::binary | std::ios::trunc) << bytes;
     const Finished body = run({"report", (folder / "cut.nsb").string()});
     EXPECT_EQ(body.status, 2);
-    EXPECT_EQ(body.err, "Error reading file:  " + (folder / "cut.nsb").string() + "\n");
+    EXPECT_EQ(body.err, "nsumwise-cli: Error reading file:  " + (folder / "cut.nsb").string() + "\n");
 }
 
 TEST_F(Cli, ASaveThatFailsSaysWhere)
@@ -272,7 +296,8 @@ TEST_F(Cli, ASaveThatFailsSaysWhere)
     const std::string nowhere = (folder / "missing" / "loan.nsb").string();
     const Finished r = run(withArgs(EXAMPLE_LOAN, {"--save", nowhere, "--format", "json"}));
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "Error creating file. Invalid disk or directory chosen:\n" + nowhere + "\n");
+    EXPECT_EQ(r.err, "nsumwise-cli: Error creating file. Invalid disk or directory chosen:\n" + nowhere +
+                         " (No such file or directory)\n");
     const auto j = nlohmann::json::parse(r.out);
     EXPECT_EQ(j["state"], "valid");
     EXPECT_EQ(j["messages"][0]["id"], 965);
@@ -291,19 +316,109 @@ TEST_F(Cli, BatchAnswersEveryLineInOrder)
     const auto lines = linesOf(r.out, "\n");
     ASSERT_EQ(lines.size(), 4u) << r.out;
     const auto first = nlohmann::json::parse(lines[0]);
+    EXPECT_EQ(first["line"], 1);
     EXPECT_EQ(first["state"], "valid");
     EXPECT_FALSE(first.contains("entries"));
     const auto bad = nlohmann::json::parse(lines[1]);
     EXPECT_EQ(bad["line"], 3);
     EXPECT_TRUE(bad["error"].is_string());
     EXPECT_EQ(nlohmann::json::parse(lines[2])["messages"][0]["id"], 873);
+    EXPECT_EQ(nlohmann::json::parse(lines[2])["line"], 4);
     const auto last = nlohmann::json::parse(lines[3]);
+    EXPECT_EQ(last["line"], 5);
     EXPECT_EQ(last["solved"], "principal");
     EXPECT_NEAR(last["value"].get<double>(), 250000.0, 1.0);
 
     const Finished entries = run({"batch", "--entries"}, lines.empty() ? "" : input.substr(0, input.find('\n') + 1));
     EXPECT_EQ(entries.status, 0);
     EXPECT_EQ(nlohmann::json::parse(entries.out)["entries"].size(), 361u);
+}
+
+// Lines a batch refuses, as batch input may come from others: a key given twice (the JSON
+// library would keep the last), and files read or written without --allow-files.
+TEST_F(Cli, BatchRefusesRepeatedKeysAndFilesUnlessAllowed)
+{
+    const std::string saved = (folder / "batch.nsb").string();
+    const std::string input =
+        R"({"solve":"payment","principal":1000,"principal":2000,"periods":12,"start":"1/15/2027"})" "\n"
+        R"({"solve":"payment","fiscal-year-end":"6/30","fiscalYearEnd":"12/31","periods":12,"principal":1000})" "\n"
+        R"({"solve":"payment","principal":1000,"periods":12,"start":"1/15/2027","save":")" + saved + "\"}\n"
+        R"({"solve":"payment","principal":1000,"periods":12,"defaults":"/etc/passwd"})" "\n"
+        R"({"solve":"payment","principal":"1e6","periods":12})" "\n";
+    const Finished r = run({"batch"}, input);
+    EXPECT_EQ(r.status, 2);
+    const auto lines = linesOf(r.out, "\n");
+    ASSERT_EQ(lines.size(), 5u) << r.out;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const auto j = nlohmann::json::parse(lines[i]);
+        EXPECT_EQ(j["line"], i + 1);
+        EXPECT_TRUE(j["error"].is_string()) << lines[i];
+    }
+    EXPECT_NE(lines[0].find("\\\"principal\\\" is given twice"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[2].find("--allow-files"), std::string::npos) << lines[2];
+    EXPECT_FALSE(fs::exists(saved));
+
+    const Finished allowed =
+        run({"batch", "--allow-files"}, input.substr(input.find(R"({"solve":"payment","principal":1000,"periods":12,"start")")));
+    const auto first = nlohmann::json::parse(linesOf(allowed.out, "\n").at(0));
+    EXPECT_EQ(first["state"], "valid");
+    EXPECT_TRUE(fs::exists(saved));
+}
+
+// Results nobody receives are a failure: a full disk and a closed pipe end the batch with 1.
+TEST_F(Cli, BatchChecksItsOutput)
+{
+    std::string input;
+    for (int i = 0; i < 20; ++i)
+        input += R"({"solve":"payment","principal":250000,"rate":"6.5","periods":360,"start":"1/15/2027"})" "\n";
+    std::ofstream(folder / "in") << input;
+    const std::string in = quoted((folder / "in").string());
+    const std::string cli = quoted(program.string());
+    const std::string status = quoted((folder / "status").string());
+    const std::string err = quoted((folder / "err").string());
+
+    std::system((cli + " batch --entries <" + in + " >/dev/full 2>" + err + "; echo $? >" + status).c_str());
+    EXPECT_EQ(contentOf(folder / "status"), "1\n");
+    EXPECT_EQ(contentOf(folder / "err"), "nsumwise-cli: the output could not be written\n");
+
+    std::system(("(" + cli + " batch --entries <" + in + " 2>" + err + "; echo $? >" + status + ") | true").c_str());
+    EXPECT_EQ(contentOf(folder / "status"), "1\n");
+    EXPECT_EQ(contentOf(folder / "err"), "nsumwise-cli: the output could not be written\n");
+}
+
+TEST_F(Cli, VersionAndHelp)
+{
+    const Finished version = run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("nsumwise-cli ", 0), 0u) << version.out;
+    EXPECT_NE(version.out.find_first_of("0123456789"), std::string::npos) << version.out;
+
+    const Finished help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* part : {"Exit status", "Numbers:", "Dates:", "Batch:", "fiscal-year-end", "--allow-files",
+                             "solve", "report", "batch"})
+        EXPECT_NE(help.out.find(part), std::string::npos) << part;
+}
+
+// The annual frequencies take both spellings, and text and CSV can end their lines in LF.
+TEST_F(Cli, SpellingsAndLineEnds)
+{
+    const std::vector<std::string> annual = {"solve", "payment", "--principal", "10000", "--rate", "5",
+                                             "--periods", "10", "--start", "1/15/2027"};
+    const Finished a = run(withArgs(annual, {"--payments", "annual", "--compounding", "annually"}));
+    const Finished b = run(withArgs(annual, {"--payments", "annually", "--compounding", "annual"}));
+    ASSERT_EQ(a.status, 0) << a.err;
+    EXPECT_EQ(b.status, 0) << b.err;
+    EXPECT_EQ(a.out, b.out);
+
+    for (const char* format : {"text", "csv"}) {
+        const Finished crlf = run(withArgs(EXAMPLE_LOAN, {"--format", format}));
+        const Finished lf = run(withArgs(EXAMPLE_LOAN, {"--format", format, "--line-ends", "lf"}));
+        ASSERT_EQ(lf.status, 0) << lf.err;
+        EXPECT_EQ(lf.out.find('\r'), std::string::npos) << format;
+        EXPECT_EQ(linesOf(lf.out, "\n"), linesOf(crlf.out)) << format;
+    }
+    EXPECT_EQ(run(withArgs(EXAMPLE_LOAN, {"--line-ends", "cr"})).status, 2);
 }
 
 }  // namespace

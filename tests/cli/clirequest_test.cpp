@@ -123,7 +123,13 @@ TEST_F(BuildCalculation, TakesEveryOptionAndDateForm)
     request.title = "College fund";
     request.periods = "40";
     request.principal = "$ 1,000.00";
+    request.payment = "($ -1,234.56)";
+    request.balloon = "  2,500-  ";
+    request.rate = "8.500 %";
     ASSERT_EQ(build(request), 1) << error.text;
+    EXPECT_EQ(calc.state.payment, -1234.56);
+    EXPECT_EQ(calc.state.balloon, -2500);
+    EXPECT_EQ(calc.state.annualRate, 8.5);
     const CalcState& s = calc.state;
     EXPECT_EQ(s.kind, KIND_SAVINGS_INVESTMENT);
     EXPECT_EQ(s.paymentFrequency, FREQ_QUARTERLY);
@@ -143,14 +149,33 @@ TEST_F(BuildCalculation, TakesEveryOptionAndDateForm)
     EXPECT_EQ(s.principal, 1000.0);
 }
 
+// 30-day months need monthly or longer payments and compounding. Asked for by name elsewhere
+// they are an error; the tool does not switch to actual days behind the user's back.
 TEST_F(BuildCalculation, ThirtyDayMonthsNeedMonthlyOrLongerPeriods)
 {
-    SolveRequest request;
-    request.solve = "payment";
-    request.days = "30";
-    request.payments = "weekly";
-    ASSERT_EQ(build(request), 1);
-    EXPECT_EQ(calc.state.dayCountMode, DAYS_ACTUAL);
+    struct Row {
+        const char* payments;
+        const char* compounding;
+        bool available;
+    } rows[] = {
+        {"daily", "monthly", false},     {"weekly", "monthly", false}, {"biweekly", "monthly", false},
+        {"semimonthly", "monthly", false}, {"monthly", "daily", false}, {"monthly", "weekly", false},
+        {"monthly", "monthly", true},    {"annual", "quarterly", true}, {"bimonthly", "annually", true},
+    };
+    for (const Row& row : rows) {
+        SolveRequest request;
+        request.solve = "payment";
+        request.days = "30";
+        request.payments = row.payments;
+        request.compounding = row.compounding;
+        error = {};
+        EXPECT_EQ(build(request), row.available ? 1 : 0) << row.payments << ", " << row.compounding;
+        if (row.available) {
+            EXPECT_EQ(calc.state.dayCountMode, DAYS_30_360) << row.payments << ", " << row.compounding;
+        } else {
+            EXPECT_EQ(error.text.rfind("days: 30-day months need monthly or longer", 0), 0u) << error.text;
+        }
+    }
 }
 
 TEST_F(BuildCalculation, RefusesWhatTheFieldsRefuse)
@@ -168,7 +193,24 @@ TEST_F(BuildCalculation, RefusesWhatTheFieldsRefuse)
         {"a formula error", [](SolveRequest& r) { r.principal = "2*"; }, 0, "principal: Formula error"},
         {"an unknown frequency", [](SolveRequest& r) { r.payments = "hourly"; }, 0,
          "unknown payment frequency \"hourly\" (one of daily, weekly, biweekly, semimonthly, monthly, "
-         "bimonthly, quarterly, semiannual, annual)"},
+         "bimonthly, quarterly, semiannual, annual, annually)"},
+        // A number or a date that only the field's dropping of letters would read.
+        {"an exponent", [](SolveRequest& r) { r.principal = "1e6"; }, 0,
+         "principal: \"1e6\" is not a number (digits, one decimal point, $ , brackets and a leading or "
+         "trailing minus, or an arithmetic expression)"},
+        {"a letter O for a zero", [](SolveRequest& r) { r.principal = "25O000"; }, 0, nullptr},
+        {"letters alone", [](SolveRequest& r) { r.payment = "abc"; }, 0, nullptr},
+        {"an empty number", [](SolveRequest& r) { r.balloon = ""; }, 0, nullptr},
+        {"a question mark", [](SolveRequest& r) { r.payment = "?"; }, 0, nullptr},
+        {"two decimal points", [](SolveRequest& r) { r.rate = "6.5.1"; }, 0, nullptr},
+        {"a percent sign after money", [](SolveRequest& r) { r.principal = "100%"; }, 0, nullptr},
+        {"a minus on both sides", [](SolveRequest& r) { r.payment = "-500-"; }, 0, nullptr},
+        {"a year of letters", [](SolveRequest& r) { r.start = "1/15/ab"; }, 0,
+         "start: \"1/15/ab\" is not a date (month/day/year, or the month by name: 1/15/2027, Jan 15, 2027, "
+         "15-Jan-27)"},
+        {"a month that is no month", [](SolveRequest& r) { r.start = "Jax 15, 2027"; }, 0, nullptr},
+        {"digits run into a month", [](SolveRequest& r) { r.start = "15Jan2027"; }, 0, nullptr},
+        {"a fiscal year end with a letter", [](SolveRequest& r) { r.fiscalYearEnd = "6/3O"; }, 0, nullptr},
         {"a title of 51 characters", [](SolveRequest& r) { r.title = std::string(51, 'x'); }, 0,
          "the title holds at most 50 characters"},
         {"a missing defaults file", [](SolveRequest& r) { r.defaults = "/nonexistent/NS000100.cfg"; }, 961,
@@ -256,6 +298,10 @@ TEST(ParseBatchLine, RefusesLinesThatAreNotRequests)
         R"({"solve":"payment","principal":1e300})",
         R"({"solve":"payment",)",
         R"({"solve":"payment"} trailing)",
+        // A key given twice: the JSON library would keep the last one.
+        R"({"solve":"payment","principal":1000,"principal":2000})",
+        R"({"solve":"payment","solve":"rate"})",
+        R"({"solve":"payment","fiscal-year-end":"6/30","fiscalYearEnd":"12/31"})",
     };
     for (const char* line : lines) {
         SolveRequest request;

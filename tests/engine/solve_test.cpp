@@ -107,6 +107,16 @@ TEST(SolveValidation, EachCheckRefusesWithItsMessage)
              c.state.balloon = 500;
          },
          VAR_PERIODS, 813, 814, 0, HELP},
+        // Twelve payments in arrears from 15 January 9999: the last would fall on 15 January 10000,
+        // which the report, the file and the date fields cannot hold.
+        {"a schedule past 31 December 9999",
+         [](Calculation& c) { setAllDates(c.state, 15, 1, 9999); }, VAR_PAYMENT, 875, 0, 0, SHOW},
+        {"a schedule past 31 December 9999 in advance",
+         [](Calculation& c) {
+             setAllDates(c.state, 15, 2, 9999);
+             c.state.paymentTiming = TIMING_ADVANCE;
+         },
+         VAR_BALLOON, 875, 0, 0, SHOW},
         // The first failing check decides.
         {"one period and a negative principal",
          [](Calculation& c) {
@@ -162,6 +172,13 @@ TEST(SolveValidation, BoundariesThatPass)
              c.state.principal = 400;
          },
          VAR_RATE},
+        {"a schedule ending on 15 December 9999", [](Calculation& c) { setAllDates(c.state, 15, 12, 9998); }, VAR_RATE},
+        {"a schedule in advance ending on 15 December 9999",
+         [](Calculation& c) {
+             setAllDates(c.state, 15, 1, 9999);
+             c.state.paymentTiming = TIMING_ADVANCE;
+         },
+         VAR_PAYMENT},
         {"monthly subtotals of monthly payments", [](Calculation& c) { c.state.subtotalFrequency = SUBTOTAL_MONTHLY; },
          VAR_PAYMENT},
         {"annual subtotals of annual payments",
@@ -335,5 +352,34 @@ TEST(SolveDispatch, RandomCalculationsNeverHangOrOverflow)
         ASSERT_LE(calc.store.entries.size(), static_cast<size_t>(MAX_SCHEDULE_ENTRIES)) << "round " << round;
         ASSERT_EQ(calc.state.calcStatus, 0) << "round " << round;
         ASSERT_LE(hooks.messages.size(), 1u) << "round " << round << ": one message at most";
+    }
+}
+
+// A solved number of periods is only known once solved: its schedule is checked when it is
+// finished, and one that runs past 31 December 9999 is no result.
+TEST(SolveValidation, ASolvedNumberOfPeriodsPastTheLastDateIsNoResult)
+{
+    for (int16_t year : {9998, 9999}) {
+        Calculation calc;
+        HeadlessHooks hooks(calc);
+        LoanTerms terms = acceptable();
+        terms.year = year;
+        terms.dayCountMode = DAYS_30_360;
+        terms.periods = 0;
+        terms.payment = 88.849;
+        applyTerms(calc, terms);
+        const int16_t result = solveFor(calc, VAR_PERIODS);
+        if (year == 9998) {
+            EXPECT_EQ(result, CALCSTATE_VALID);
+            EXPECT_EQ(calc.state.periods, 12);
+            EXPECT_TRUE(hooks.messages.empty());
+            continue;
+        }
+        EXPECT_EQ(result, 1);
+        ASSERT_EQ(hooks.messages.size(), 1u);
+        EXPECT_EQ(hooks.messages[0].stringId, 875);
+        EXPECT_TRUE(hooks.solveResults.empty());
+        EXPECT_EQ(hooks.calculationState(), CALCSTATE_REQUIRED);
+        EXPECT_EQ(calc.state.calcStatus, 0);
     }
 }

@@ -270,3 +270,150 @@ TEST(Solvers, SolvedValuesReproduceEachOther)
         }
     }
 }
+
+// Weekly payments under monthly compounding make about 1.23 entries a payment. The first trial
+// of the number of payments (the estimate and a third more) was capped as if each payment were
+// one entry, overflowed the block and ended the solve with 871 although the answer fits.
+TEST(Solvers, WeeklyPaymentsUnderMonthlyCompoundingFindTheirNumber)
+{
+    struct Row {
+        double rate;
+        double principal;
+        double payment;
+        int16_t result;
+        double periods;
+        double tolerance;
+    } rows[] = {
+        {0, 80000, 100, CALCSTATE_VALID, 800, 0},
+        {1, 100000, 130, CALCSTATE_FRACTIONAL, 832.26, 0.005},
+        {1, 100000, 140, CALCSTATE_FRACTIONAL, 768.20, 0.005},
+        {1, 100000, 145, CALCSTATE_FRACTIONAL, 739.74, 0.005},
+    };
+    for (const Row& r : rows) {
+        LoanTerms terms;
+        terms.year = 2027;
+        terms.paymentFrequency = FREQ_WEEKLY;
+        terms.periods = 0;
+        terms.annualRate = r.rate;
+        terms.principal = r.principal;
+        terms.payment = r.payment;
+        Solve s(terms, VAR_PERIODS);
+        EXPECT_EQ(s.result, r.result) << describe(terms);
+        EXPECT_TRUE(s.hooks.messages.empty()) << describe(terms) << ": message " << s.hooks.messages[0].stringId;
+        EXPECT_NEAR(s.calc.state.periods, r.periods, r.tolerance) << describe(terms);
+        EXPECT_LE(s.calc.state.count, MAX_SCHEDULE_ENTRIES) << describe(terms);
+        EXPECT_LT(std::fabs(s.closingGap()), 0.01) << describe(terms);
+    }
+
+    // 1,600 weekly payments need about 1,970 entries: still too many.
+    LoanTerms terms;
+    terms.year = 2027;
+    terms.paymentFrequency = FREQ_WEEKLY;
+    terms.periods = 0;
+    terms.annualRate = 0;
+    terms.principal = 80000;
+    terms.payment = 50;
+    Solve s(terms, VAR_PERIODS);
+    EXPECT_EQ(s.result, 1);
+    ASSERT_EQ(s.hooks.messages.size(), 1u);
+    EXPECT_EQ(s.hooks.messages[0].stringId, 871);
+    EXPECT_EQ(s.hooks.calculationState(), CALCSTATE_REQUIRED);
+}
+
+// 100,000 over 360 months at a high rate: the first estimates ignore interest, their schedules
+// overflowed the balance limit and the solve ended with 325. The payment solves from the
+// annuity estimate, and the principal solved from that payment is the 100,000 again. Beyond
+// about 75 % the last balance moves by more than a cent for the smallest change of the payment
+// a double can make, and no search closes the schedule.
+TEST(Solvers, HighRateLoansStartFromTheAnnuityEstimate)
+{
+    struct Row {
+        double rate;
+        int16_t dayCountMode;
+        int message;  // 0 when solved
+    } rows[] = {
+        {60, DAYS_ACTUAL, 0},
+        {70, DAYS_ACTUAL, 0},
+        {70, DAYS_30_360, 0},
+        {75, DAYS_ACTUAL, 0},
+        {200, DAYS_ACTUAL, 325},
+    };
+    for (const Row& r : rows) {
+        LoanTerms terms;
+        terms.year = 2027;
+        terms.dayCountMode = r.dayCountMode;
+        terms.periods = 360;
+        terms.annualRate = r.rate;
+        terms.principal = 100000;
+        Solve pay(terms, VAR_PAYMENT);
+        if (r.message != 0) {
+            ASSERT_EQ(pay.hooks.messages.size(), 1u) << describe(terms);
+            EXPECT_EQ(pay.hooks.messages[0].stringId, r.message) << describe(terms);
+            EXPECT_EQ(pay.calc.state.calcStatus, 0) << describe(terms);
+            continue;
+        }
+        ASSERT_TRUE(pay.succeeded()) << describe(terms);
+        EXPECT_LT(std::fabs(pay.closingGap()), 0.01) << describe(terms);
+        EXPECT_GT(pay.calc.state.payment, 100000 * r.rate / 1200 * 0.99) << "about a month's interest";
+
+        terms.payment = pay.calc.state.payment;
+        terms.principal = 0;
+        Solve principal(terms, VAR_PRINCIPAL);
+        ASSERT_TRUE(principal.succeeded()) << describe(terms);
+        EXPECT_NEAR(principal.calc.state.principal, 100000, 0.01) << describe(terms);
+    }
+}
+
+// Escape closes the COMPUTING dialog without the Cancel button's status bit. A search stopped so
+// has only the residual of an earlier trial; it must not be judged stalled (840).
+TEST(Solvers, ASearchStoppedByEscapeShowsNoMessage)
+{
+    for (int variableId : {VAR_RATE, VAR_PAYMENT, VAR_PRINCIPAL}) {
+        for (int stopAt : {3, 150, 300, 420}) {
+            LoanTerms terms;
+            terms.periods = 360;
+            terms.principal = variableId == VAR_PRINCIPAL ? 0 : 200000;
+            terms.payment = variableId == VAR_PAYMENT ? 0 : 1400;
+            terms.compoundFrequency = COMPOUND_DAILY;
+            Calculation calc;
+            HeadlessHooks hooks(calc);
+            applyTerms(calc, terms);
+            hooks.onPump = [&calc, stopAt](HeadlessHooks& h) {
+                if (h.pumpCount == stopAt)
+                    calc.state.cancelRequested = 1;
+            };
+            solveFor(calc, variableId);
+            EXPECT_TRUE(hooks.messages.empty()) << "variable " << variableId << ", stopped at pump " << stopAt
+                                                << ": message " << hooks.messages[0].stringId;
+            EXPECT_EQ(hooks.calculationState(), CALCSTATE_REQUIRED) << variableId << ", " << stopAt;
+            ASSERT_EQ(hooks.solveResults.size(), 1u) << variableId << ", " << stopAt;
+            EXPECT_EQ(hooks.solveResults[0].success, 0) << variableId << ", " << stopAt;
+            EXPECT_EQ(calc.state.calcStatus, 0) << variableId << ", " << stopAt;
+        }
+    }
+}
+
+// Twelve payments of 88.85 overpay a 1,000 loan at 12 % by about 0.015. That balloon of −0.015
+// was shown as valid, and every later solve was then refused because the balloon lay below
+// −0.009. It is refused at once with the same message, and the next solve works.
+TEST(Solvers, ABalloonBelowTheRangeIsNoResult)
+{
+    for (double payment : {88.85, 95.0}) {
+        LoanTerms terms = twelveMonths();
+        terms.payment = payment;
+        Calculation calc;
+        HeadlessHooks hooks(calc);
+        applyTerms(calc, terms);
+        EXPECT_EQ(solveFor(calc, VAR_BALLOON), 1) << payment;
+        ASSERT_EQ(hooks.messages.size(), 1u) << payment;
+        EXPECT_EQ(hooks.messages[0].stringId, 801) << payment;
+        EXPECT_EQ(hooks.calculationState(), CALCSTATE_REQUIRED) << payment;
+        ASSERT_EQ(hooks.solveResults.size(), 1u) << payment;
+        EXPECT_EQ(hooks.solveResults[0].success, 0) << payment;
+        EXPECT_EQ(calc.state.balloon, 0) << payment;
+
+        hooks.clearRecords();
+        EXPECT_EQ(solveFor(calc, VAR_PAYMENT), CALCSTATE_VALID) << payment;
+        EXPECT_TRUE(hooks.messages.empty()) << payment;
+    }
+}

@@ -1,6 +1,7 @@
 // Saving over a calculation never loses it: a save that fails part of the way leaves the old
 // file whole under its own name and no temporary file behind.
 #include <csignal>
+#include <fcntl.h>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -222,6 +223,172 @@ TEST_F(SafeSave, KeepsThePermissionsOfTheFileItReplaces)
     ASSERT_EQ(saveCalculationFile(calc, target, IDS_CREATE_FAILED, failure), 1);
     EXPECT_EQ(fs::status(target).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// A save through a symbolic link writes the file the link names; the link stays a link.
+TEST_F(SafeSave, ThroughASymbolicLinkTheLinkStaysAndItsTargetIsSaved)
+{
+    fs::create_directories(folder / "real");
+    const fs::path real = folder / "real" / "loan.nsb";
+    Calculation old = scheduleOf(3, 1.0);
+    FileFailure failure;
+    ASSERT_EQ(saveCalculationFile(old, real, IDS_CREATE_FAILED, failure), 1);
+    fs::create_symlink("real/loan.nsb", target);
+
+    Calculation replacement = scheduleOf(9, 2.0);
+    ASSERT_EQ(saveCalculationFile(replacement, target, IDS_CREATE_FAILED, failure), 1);
+    EXPECT_TRUE(fs::is_symlink(target));
+    EXPECT_EQ(fs::read_symlink(target), "real/loan.nsb");
+    EXPECT_EQ(fs::file_size(real), 141u + 9 * 56);
+    EXPECT_EQ(leftovers(), std::vector<std::string> {"real"});
+
+    // A link to nothing yet: the file it names is made.
+    fs::remove(real);
+    ASSERT_EQ(saveCalculationFile(replacement, target, IDS_CREATE_FAILED, failure), 1);
+    EXPECT_TRUE(fs::is_symlink(target));
+    EXPECT_EQ(fs::file_size(real), 141u + 9 * 56);
+}
+
+// A file with two names stays one file: both names show the new content.
+TEST_F(SafeSave, HardLinksStayOneFile)
+{
+    Calculation old = scheduleOf(3, 1.0);
+    FileFailure failure;
+    ASSERT_EQ(saveCalculationFile(old, target, IDS_CREATE_FAILED, failure), 1);
+    const fs::path other = folder / "copy.nsb";
+    fs::create_hard_link(target, other);
+
+    Calculation replacement = scheduleOf(9, 2.0);
+    ASSERT_EQ(saveCalculationFile(replacement, target, IDS_CREATE_FAILED, failure), 1);
+    EXPECT_EQ(fs::hard_link_count(target), 2u);
+    EXPECT_EQ(contentOf(other), contentOf(target));
+    EXPECT_EQ(fs::file_size(other), 141u + 9 * 56);
+    EXPECT_EQ(leftovers(), std::vector<std::string> {"copy.nsb"}) << "the backup is gone";
+
+    // A write that fails puts the old content back into both names.
+    const auto before = contentOf(target);
+    const int result = replaceFileSafely(
+        target,
+        [&](FileStream& file) {
+            FailingAfter failing(file, 200);
+            return writeCalculationFile(old, failing);
+        },
+        IDS_CREATE_FAILED, failure);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(failure.stringId, IDS_WRITE_FAILED);
+    EXPECT_EQ(contentOf(target), before);
+    EXPECT_EQ(contentOf(other), before);
+    EXPECT_EQ(leftovers(), std::vector<std::string> {"copy.nsb"});
+}
+
+// The user "nobody" for the cases that need a user other than the file's owner; they run only
+// where the test may change users.
+constexpr uid_t NOBODY = 65534;
+
+TEST_F(SafeSave, KeepsTheOwnerAndGroupOfTheFileItReplaces)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give a file to another user";
+    Calculation calc = scheduleOf(5, 1.0);
+    FileFailure failure;
+    ASSERT_EQ(saveCalculationFile(calc, target, IDS_CREATE_FAILED, failure), 1);
+    ASSERT_EQ(::chown(target.c_str(), NOBODY, NOBODY), 0);
+    ASSERT_EQ(saveCalculationFile(calc, target, IDS_CREATE_FAILED, failure), 1);
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, NOBODY);
+    EXPECT_EQ(st.st_gid, NOBODY);
+}
+
+// A file the user may write in a folder the user may not: nothing can be created beside it, so
+// it is rewritten in place, and a write that fails puts the old content back.
+TEST_F(SafeSave, AWritableFileInAFolderThatIsNotIsRewrittenInPlace)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs to save as another user";
+    Calculation old = scheduleOf(3, 1.0);
+    FileFailure failure;
+    ASSERT_EQ(saveCalculationFile(old, target, IDS_CREATE_FAILED, failure), 1);
+    ASSERT_EQ(::chown(target.c_str(), NOBODY, NOBODY), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    const auto before = contentOf(target);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0 || ::access(folder.c_str(), W_OK) == 0)
+            ::_exit(10);
+        FileFailure childFailure;
+        Calculation broken = scheduleOf(9, 2.0);
+        const int failed = replaceFileSafely(
+            target,
+            [&](FileStream& file) {
+                FailingAfter failing(file, 300);
+                return writeCalculationFile(broken, failing);
+            },
+            IDS_CREATE_FAILED, childFailure);
+        if (failed != 0 || childFailure.stringId != IDS_WRITE_FAILED || contentOf(target) != before)
+            ::_exit(11);
+        Calculation replacement = scheduleOf(9, 2.0);
+        ::_exit(saveCalculationFile(replacement, target, IDS_CREATE_FAILED, childFailure) == 1 ? 0 : 12);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no other user; 11: the failed write; 12: the save";
+    EXPECT_EQ(fs::file_size(target), 141u + 9 * 56);
+    EXPECT_TRUE(leftovers().empty());
+}
+
+// A save killed while it writes leaves the old file and nothing else: the new file has no name
+// until it is complete.
+TEST_F(SafeSave, AKilledSaveLeavesNothingBehind)
+{
+    const int probe = ::open(folder.c_str(), O_TMPFILE | O_WRONLY, 0600);
+    if (probe < 0)
+        GTEST_SKIP() << "this file system has no unnamed files";
+    ::close(probe);
+    Calculation old = scheduleOf(3, 1.0);
+    FileFailure failure;
+    ASSERT_EQ(saveCalculationFile(old, target, IDS_CREATE_FAILED, failure), 1);
+    const auto before = contentOf(target);
+
+    for (size_t killAfter : {size_t(0), size_t(141), size_t(2000)}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Calculation replacement = scheduleOf(300, 7.0);
+            FileFailure childFailure;
+            replaceFileSafely(
+                target,
+                [&](FileStream& file) {
+                    FailingAfter budget(file, killAfter);
+                    writeCalculationFile(replacement, budget);
+                    ::kill(::getpid(), SIGKILL);
+                    return 1;
+                },
+                IDS_CREATE_FAILED, childFailure);
+            ::_exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status)) << killAfter;
+        EXPECT_EQ(contentOf(target), before) << killAfter;
+        EXPECT_TRUE(leftovers().empty()) << killAfter << ": " << leftovers().front();
+    }
+}
+
+// A name the folder cannot hold fails where the file is made, not as a failed write.
+TEST_F(SafeSave, ANameTooLongCannotBeCreated)
+{
+    Calculation calc = scheduleOf(5, 1.0);
+    FileFailure failure;
+    const std::string tooLong = (folder / (std::string(300, 'n') + ".nsb")).string();
+    EXPECT_EQ(saveCalculationFile(calc, tooLong, IDS_CREATE_FAILED_AS, failure), 0);
+    EXPECT_EQ(failure.stringId, IDS_CREATE_FAILED_AS);
+    EXPECT_EQ(failure.osError, ENAMETOOLONG);
+    EXPECT_EQ(fileFailureText(failure), "Error creating file. Invalid disk or directory chosen:\n" + tooLong);
+    EXPECT_TRUE(leftovers().empty());
 }
 
 }  // namespace

@@ -72,6 +72,15 @@ TEST(FormatFieldNumber, PositiveAndGroupedForms)
         {360, WHOLE, "360"},
         {1e12, MONEY, "$ 1,000,000,000,000.00"},
         {-12, WHOLE, "-12"},
+        // A value exactly halfway rounds away from zero (the library alone gives 0.12 for
+        // 0.125); a value just below the half in binary (2.675 is 2.67499...) rounds down.
+        {0.125, MONEY, "$ 0.13"},
+        {-0.125, MONEY, "$ -0.13"},
+        {1234.875, MONEY, "$ 1,234.88"},
+        {2.675, MONEY, "$ 2.67"},
+        {0.0625, PERCENT, "0.063%"},
+        {2.5, WHOLE, "3"},
+        {0.5, PLAIN, "0.50"},
     };
     for (const auto& row : rows)
         EXPECT_EQ(formatFieldNumber(row.value, row.flags, NEGATIVE_STYLE_START), row.text) << row.value;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/calculation.h"
+#include "input/moneyformat.h"
 #include "schedule/reporttext.h"
 
 namespace {
@@ -123,11 +124,12 @@ TEST_F(Report, EntryLinesByLayout)
     }
 }
 
-TEST_F(Report, AmountsRoundAsPrintfRoundsThem)
+TEST_F(Report, AmountsRoundAsPrintfRoundsThemButTiesAwayFromZero)
 {
-    // Halves that are exact in binary, halves that are not, and the edges of the fixed form.
-    const double values[] = {0.125, 0.375, 2.675, 1.005, 1234.565, -1234.565, 0.009,
-                             -0.009, 9999999.985, -9999999.985, 88.849999999, 0.0105};
+    // Halves that are not exact in binary (2.675 is 2.67499...) round as printf rounds them; the
+    // edges of the fixed form stay where they were.
+    const double values[] = {2.675, 1.005, 1234.565, -1234.565, 0.009, -0.009, 9999999.985,
+                             -9999999.985, 88.849999999, 0.0105};
     for (double v : values) {
         SCOPED_TRACE(v);
         char expected[32];
@@ -139,6 +141,27 @@ TEST_F(Report, AmountsRoundAsPrintfRoundsThem)
         if (std::fabs(v) < 1000) {
             EXPECT_EQ(line.substr(40, 8), rate);
         }
+    }
+    // A value exactly halfway rounds away from zero, as the calculator's fields show it: printf
+    // would give 0.12 for 0.125. A user comparing the two sees the same cents.
+    struct Tie {
+        double value;
+        const char* amount;
+    } ties[] = {{0.125, "      0.13"}, {0.375, "      0.38"}, {-0.125, "     -0.13"}, {2.625, "      2.63"},
+                {1234.875, "   1234.88"}};
+    for (const Tie& t : ties) {
+        SCOPED_TRACE(t.value);
+        const std::string line = rowOf(entry(1, day(1, 2, 1993), ENTRY_PAYMENT, t.value, 0, 0, 0));
+        EXPECT_EQ(line.substr(18, 10), t.amount);
+        // The field shows the same digits ("$ 1,234.88" against "1234.88").
+        const auto digitsOf = [](const std::string& text) {
+            std::string digits;
+            for (char c : text)
+                if ((c >= '0' && c <= '9') || c == '.')
+                    digits += c;
+            return digits;
+        };
+        EXPECT_EQ(digitsOf(formatFieldNumber(t.value, FIELD_MONEY, NEGATIVE_STYLE_START)), digitsOf(t.amount));
     }
 }
 
