@@ -49,7 +49,8 @@ done
 if $gui; then
     ldd "$build/bin/nsumwisese" | grep -qF "libns_platform.so => $build/lib/libns_platform.so" \
         || { ldd "$build/bin/nsumwisese" >&2; fail "the build's nsumwisese does not use build/lib/libns_platform.so"; }
-    ldd "$root/bin/nsumwisese" | grep -qF "libns_platform.so => $root/lib/nsumwise/libns_platform.so" \
+    installed=$(ldd "$root/bin/nsumwisese" | sed -n 's/^[[:space:]]*libns_platform\.so => \([^ ]*\) .*/\1/p')
+    [ -n "$installed" ] && [ "$(realpath "$installed")" = "$(realpath "$root/lib/nsumwise/libns_platform.so")" ] \
         || { ldd "$root/bin/nsumwisese" >&2; fail "the installed nsumwisese does not use its own libns_platform.so"; }
 fi
 
