@@ -9,6 +9,7 @@
 #include "platform/messagebox.h"
 #include "platform/messages.h"
 #include "platform/module.h"
+#include "platform/printer.h"
 #include "platform/system.h"
 #include "platform/types.h"
 #include "platform/window.h"
