@@ -8,8 +8,9 @@
 #include "engine/datesiterator.h"
 #include "engine/hookcalls.h"
 #include "engine/solvers.h"
+#include "engine/statusreport.h"
+#include "engine/subtotals.h"
 #include "resources/stringids.h"
-#include "schedule/subtotals.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ bool solvePeriodsAndShow(Calculation& calc)
         refuse(calc, IDS_PAST_LAST_DATE);
         return false;
     }
-    if (std::fabs(s.periods - wholePart(s.periods)) <= 0.005 && scheduleCloses(calc) == 0) {
+    if (std::fabs(s.periods - wholePart(s.periods)) <= 0.005 && scheduleLeavesResidual(calc) == 0) {
         s.periods = wholePart(s.periods);
         engineui::showSolveResult(calc, 1, FIELD_PERIODS, SHOW_WHOLE, s.periods);
         return true;
@@ -229,7 +230,7 @@ int validateInputs(Calculation& calc, int variableId)
     return 1;
 }
 
-int scheduleCloses(Calculation& calc)
+int scheduleLeavesResidual(Calculation& calc)
 {
     CalcState& s = calc.state;
     if (!entriesReachable(calc) || s.count < 1) {

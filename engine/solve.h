@@ -29,8 +29,10 @@ int validateInputs(Calculation& calc, int variableId);
 // Refuses subtotals more frequent than the payments: message 831, the subtotals removed and
 // their frequency set to None.
 int checkSubtotalFrequency(Calculation& calc);
-// 0 when the finished schedule ends within 0.01 of its balloon, 1 when it does not.
-int scheduleCloses(Calculation& calc);
+// 1 when the finished schedule leaves a residual: its last balance is 0.01 or more away from
+// zero (a loan) or from the future value (savings), or the schedule cannot be read (status
+// STATUS_NOT_REACHABLE); 0 when it closes.
+int scheduleLeavesResidual(Calculation& calc);
 // Whether every option, date and variable of the record lies within its table or range.
 bool calculationIsSound(const Calculation& calc, int variableId);
 

@@ -15,7 +15,6 @@ namespace {
 
 constexpr int REQUEST_PERIODS_NOT_REACHABLE = 11;
 constexpr double ONE_THIRD = 0.3333333333333333;
-constexpr double PERIODS_BLOCK = 65000.0;
 // A schedule closes when it ends within a cent of its balloon.
 constexpr double SOLVED_TOLERANCE = 0.01;
 // The lowest balloon or future value a solve accepts as input.
@@ -43,7 +42,7 @@ double entriesPerEvent(const Calculation& calc)
 void capPeriods(Calculation& calc, double& step, double perEvent)
 {
     double& periods = calc.state.periods;
-    const double cap = 56.0 * perEvent;
+    const double cap = SCHEDULE_ENTRY_BYTES * perEvent;
     if (periods * cap > PERIODS_BLOCK) {
         const double newPeriods = std::floor(PERIODS_BLOCK / cap - 1.0);
         step = newPeriods - (periods - step);
@@ -402,7 +401,7 @@ int solveOther(Calculation& calc, int variableId)
         double estimate;
         if (!savings) {
             if (std::fabs(B + P) > 0.009)
-                estimate = 2 * ppy / (B + P) * (M - (P - B) / N) * 76.92307692307692;
+                estimate = 2 * ppy / (B + P) * (M - (P - B) / N) * RATE_ESTIMATE_PERCENT;
             else
                 estimate = (M * N + B - P) / P;
         } else if (std::fabs(B - P) > 0.009) {

@@ -48,7 +48,27 @@
 // balance then has the balloon taken off, so a schedule that pays off ends at 0.
 #pragma once
 
+#include "engine/scheduleentry.h"
+
 struct Calculation;
+
+// The first estimate of the rate of a loan or annuity (N payments of M from P down to B, ppy
+// payments a year) is the interest of an average period, M - (P - B) / N, over the straight-line
+// average balance (P + B) / 2, times ppy: a yearly rate as a fraction. RATE_ESTIMATE_PERCENT
+// turns it into the percentage the field holds (100) and divides it by 1.3: a level payment pays
+// the balance off slower than a straight line, so the straight-line average understates the
+// balance and the plain estimate overstates the rate; 1.3 brings the first trial near the usual
+// answer, and the search's trials start from it.
+constexpr double RATE_ESTIMATE_PERCENT = 100.0 / 1.3;
+static_assert(RATE_ESTIMATE_PERCENT == 76.92307692307692);
+
+// The search for the number of periods keeps every trial's schedule within PERIODS_BLOCK bytes:
+// a trial of n periods needs about n × (entries per payment event) × SCHEDULE_ENTRY_BYTES bytes
+// (the 56-byte ScheduleEntry of engine/scheduleentry.h), and a trial beyond that is cut back to
+// the largest number of periods that fits.
+constexpr double SCHEDULE_ENTRY_BYTES = static_cast<double>(sizeof(ScheduleEntry));
+static_assert(SCHEDULE_ENTRY_BYTES == 56.0);
+constexpr double PERIODS_BLOCK = 65000.0;
 
 // For VAR_PAYMENT, VAR_RATE, VAR_PRINCIPAL, VAR_BALLOON on a schedule already built: 1 when
 // solved (the field holds the result), 0 otherwise.

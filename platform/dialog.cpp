@@ -2,6 +2,7 @@
 // (IsDialogMessage), the default push button, and the helpers that reach controls by id.
 #include "platform/dialog.h"
 #include "platform/internal.h"
+#include "platform/module.h"
 #include "platform/qtinterop.h"
 #include "platform/system.h"
 

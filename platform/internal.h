@@ -83,6 +83,8 @@ namespace platform_internal {
 
 // Registry of windows (IsWindow) and widget lookups.
 void registerWindow(HWND hwnd);
+// Unregisters every class registered with this instance (a library being freed).
+void unregisterClassesOf(HINSTANCE instance);
 void forgetWindow(HWND hwnd);
 bool isLive(HWND hwnd);
 void attachWidget(HWND hwnd, QWidget* widget);

@@ -1,5 +1,5 @@
 // The platform layer in one include: windows and the queue, dialogs, menus, message boxes,
-// drawing and the system services. Window and dialog procedures include this.
+// drawing, the system services, instances and libraries. Window and dialog procedures include this.
 #pragma once
 
 #include "platform/dialog.h"
@@ -8,6 +8,7 @@
 #include "platform/menu.h"
 #include "platform/messagebox.h"
 #include "platform/messages.h"
+#include "platform/module.h"
 #include "platform/printer.h"
 #include "platform/system.h"
 #include "platform/types.h"

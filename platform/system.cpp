@@ -1,6 +1,7 @@
 // Start-up, the fixed look, and the services of system.h.
 #include "platform/system.h"
 #include "platform/internal.h"
+#include "platform/module.h"
 #include "platform/qtinterop.h"
 
 #include <QApplication>
@@ -15,10 +16,6 @@
 #include <cstdio>
 
 using namespace platform_internal;
-
-struct Instance {
-    int unused = 0;
-};
 
 struct Cursor {
     Qt::CursorShape shape = Qt::ArrowCursor;
@@ -119,12 +116,6 @@ Startup startupFromArguments(const std::vector<std::string>& arguments)
     return startup;
 }
 
-HINSTANCE programInstance()
-{
-    static Instance instance;
-    return &instance;
-}
-
 DWORD GetFreeSpace(UINT)
 {
     if (system().freeSpace)
@@ -200,9 +191,9 @@ std::string moduleFileName()
     return QCoreApplication::applicationFilePath().toStdString();
 }
 
-int GetModuleFileName(HINSTANCE, char* buffer, int size)
+int GetModuleFileName(HINSTANCE instance, char* buffer, int size)
 {
-    return static_cast<int>(copyTruncated(moduleFileName(), buffer, size).size());
+    return static_cast<int>(copyTruncated(moduleName(instance), buffer, size).size());
 }
 
 void setModuleFileNameForTesting(std::optional<std::string> path) { system().moduleFile = std::move(path); }

@@ -25,7 +25,6 @@ struct Startup {
 };
 void initPlatform();
 Startup startupFromArguments(const std::vector<std::string>& arguments);
-HINSTANCE programInstance();
 
 // Free global memory in bytes: the system's available memory, capped at 0x7FFFFFFF, or the
 // value a test set (std::nullopt returns to the system's figure).
@@ -52,7 +51,8 @@ short GetAsyncKeyState(int virtualKey);
 DWORD GetTickCount();
 DWORD GetVersion();   // 3.10: major in the low byte, minor in the next
 
-// The program file's full path (the help file lives next to it).
+// The program file's full path (the help file lives next to it); for a library's instance the
+// file it was loaded from (platform/module.h).
 int GetModuleFileName(HINSTANCE instance, char* buffer, int size);
 std::string moduleFileName();
 void setModuleFileNameForTesting(std::optional<std::string> path);

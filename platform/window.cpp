@@ -419,6 +419,13 @@ ATOM RegisterClass(const WNDCLASS* wc)
     return static_cast<ATOM>(0xC000 + registry().classes.size());
 }
 
+void platform_internal::unregisterClassesOf(HINSTANCE instance)
+{
+    auto& classes = registry().classes;
+    for (auto it = classes.begin(); it != classes.end();)
+        it = it->second.wc.hInstance == instance ? classes.erase(it) : std::next(it);
+}
+
 BOOL UnregisterClass(const char* className, HINSTANCE)
 {
     return registry().classes.erase(upper(className ? className : "")) ? TRUE : FALSE;

@@ -16,7 +16,7 @@ endif()
 set(layers
     "platform/"     "platform/"
     "resources/"    "resources/|platform/types.h|platform/messages.h|platform/dialogtemplate.h|platform/qtinterop.h|platform/msgboxstyles.h"
-    "engine/"       "engine/|schedule/|input/|exchange/|desktop/|resources/|platform/msgboxstyles.h"
+    "engine/"       "engine/|resources/|platform/msgboxstyles.h"
     "schedule/ui/"  "schedule/ui/|ui/|engine/|schedule/|input/|exchange/|desktop/|resources/|platform/"
     "schedule/"     "engine/|schedule/|input/|exchange/|desktop/|resources/|platform/msgboxstyles.h"
     "input/ui/"     "input/ui/|ui/|engine/|schedule/|input/|exchange/|desktop/|resources/|platform/"

@@ -44,6 +44,16 @@ for program in "$root"/bin/*; do
     fi
 done
 
+# The window program uses the one shared platform library: build/lib in the build tree, the
+# install tree's private library folder when installed.
+if $gui; then
+    ldd "$build/bin/nsumwisese" | grep -qF "libns_platform.so => $build/lib/libns_platform.so" \
+        || { ldd "$build/bin/nsumwisese" >&2; fail "the build's nsumwisese does not use build/lib/libns_platform.so"; }
+    installed=$(ldd "$root/bin/nsumwisese" | sed -n 's/^[[:space:]]*libns_platform\.so => \([^ ]*\) .*/\1/p')
+    [ -n "$installed" ] && [ "$(realpath "$installed")" = "$(realpath "$root/lib/nsumwise/libns_platform.so")" ] \
+        || { ldd "$root/bin/nsumwisese" >&2; fail "the installed nsumwisese does not use its own libns_platform.so"; }
+fi
+
 # The programs run from an unrelated folder, with a home and XDG folders of their own.
 work="$scratch/work"
 mkdir -p "$work" "$scratch/home"

@@ -299,14 +299,14 @@ TEST(SolveDispatch, ScheduleCloses)
     HeadlessHooks hooks(calc);
     applyTerms(calc, acceptable());
     ASSERT_EQ(solveFor(calc, VAR_PAYMENT), CALCSTATE_VALID);
-    EXPECT_EQ(scheduleCloses(calc), 0);
+    EXPECT_EQ(scheduleLeavesResidual(calc), 0);
     calc.store.entries[12].balance = 0.01;
-    EXPECT_EQ(scheduleCloses(calc), 1);
+    EXPECT_EQ(scheduleLeavesResidual(calc), 1);
     calc.state.kind = KIND_SAVINGS_INVESTMENT;
     calc.store.entries[12].balloon = 0.005;
-    EXPECT_EQ(scheduleCloses(calc), 0) << "savings compare the balance with the future value";
+    EXPECT_EQ(scheduleLeavesResidual(calc), 0) << "savings compare the balance with the future value";
     freeCalculationBlocks(calc);
-    EXPECT_EQ(scheduleCloses(calc), 1);
+    EXPECT_EQ(scheduleLeavesResidual(calc), 1);
     EXPECT_EQ(calc.state.calcStatus, STATUS_NOT_REACHABLE);
 }
 

@@ -8,8 +8,9 @@
 #include "engine/calculation.h"
 #include "engine/headlesshooks.h"
 #include "engine/solve.h"
+#include "engine/statusreport.h"
+#include "engine/subtotals.h"
 #include "schedule/reporttext.h"
-#include "schedule/subtotals.h"
 
 namespace {
 

@@ -7,7 +7,8 @@
 
 #include "engine/calculation.h"
 #include "engine/headlesshooks.h"
-#include "schedule/subtotals.h"
+#include "engine/statusreport.h"
+#include "engine/subtotals.h"
 
 namespace {
 

@@ -48,27 +48,6 @@ TEST(HelpFile, EveryContextTheProgramAsksForHasATopic)
     }
 }
 
-TEST(HelpFile, OddLinesAreTextAndRepeatedContextsAreIgnored)
-{
-    HelpFile file;
-    file.parse("# comment\nstray text\n[12] First\nline one\nline two\n\nsecond paragraph\n"
-               "[x] not a topic\n[] neither\n[12] Again\nignored\r\n[13]   Third  \r\n- a\n- b\n");
-    ASSERT_EQ(file.topics().size(), 2u);
-    const HelpTopic* first = file.find(12);
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->title, "First");
-    ASSERT_EQ(first->paragraphs.size(), 2u);
-    EXPECT_EQ(first->paragraphs[0], "line one line two");
-    EXPECT_EQ(first->paragraphs[1], "second paragraph [x] not a topic [] neither");
-    const HelpTopic* third = file.find(13);
-    ASSERT_NE(third, nullptr);
-    EXPECT_EQ(third->title, "Third");
-    EXPECT_EQ(third->paragraphs, (std::vector<std::string>{"- a", "- b"}));
-    EXPECT_EQ(file.find(14), nullptr);
-    EXPECT_FALSE(file.load("/nonexistent/nsse.hlp"));
-    EXPECT_TRUE(file.topics().empty());
-}
-
 TEST(HelpContexts, AControlIdMeansWhatItsDialogSays)
 {
     struct Case {

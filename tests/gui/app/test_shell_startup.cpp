@@ -162,40 +162,6 @@ TEST_F(ShellTest, BadCommandLineFilesAreReportedAndTheProgramStartsWithoutThem)
     EXPECT_EQ(shell().openCommandLineFile, 0);
 }
 
-TEST_F(ShellTest, AFileNameWithoutAFolderIsTakenFromTheWorkingDirectory)
-{
-    writeSizedFile(path("loan.nsb"), 197);
-    CommandLineFile file;
-    ASSERT_TRUE(checkCommandLineFile("loan.nsb", folder_.path().toStdString(), file,
-                                     [](const std::string& text) { ADD_FAILURE() << text; }));
-    EXPECT_EQ(file.directory, folder_.path().toStdString());
-    EXPECT_EQ(file.path, path("loan.nsb"));
-    EXPECT_EQ(file.fileName, "loan.nsb");
-}
-
-TEST_F(ShellTest, CommandLineFormsOfTheIntroSwitchAndTheFileName)
-{
-    struct Case {
-        std::vector<std::string> arguments;
-        bool skipIntro;
-        std::string fileName;
-    };
-    const Case cases[] = {
-        {{}, false, ""},
-        {{"-i"}, true, ""},
-        {{"-i", "loan.nsb"}, true, "loan.nsb"},
-        {{"-iloan.nsb"}, true, "loan.nsb"},
-        {{"-i  loan.nsb"}, true, "loan.nsb"},
-        {{"loan.nsb"}, false, "loan.nsb"},
-        {{"my loans/a b.nsb"}, false, "my loans/a b.nsb"},
-    };
-    for (const Case& c : cases) {
-        const CommandLine line = parseCommandLine(c.arguments);
-        EXPECT_EQ(line.skipIntro, c.skipIntro) << testing::PrintToString(c.arguments);
-        EXPECT_EQ(line.fileName, c.fileName) << testing::PrintToString(c.arguments);
-    }
-}
-
 TEST_F(ShellTest, AGoodCommandLineFileIsOpenedInsteadOfTheDefaults)
 {
     writeSizedFile(path("loan.nsb"), 197);

@@ -1,4 +1,4 @@
-// Subtotal rows and the status report.
+// Subtotal rows: entries of the schedule store, inserted and removed here.
 //
 // A schedule can be broken into periods — months, quarters or years of the calendar or of a
 // fiscal year — with a subtotal row after each period and a grand total at the end, or it can
@@ -16,8 +16,10 @@
 // 30 September, 30 December, 30 March and 30 June. A payment on a period end belongs to the
 // period that ends there.
 //
-// reportCalcStatus is the one routine that turns the failure bits of calcStatus into a message:
-// at most one message, then calcStatus is 0.
+// The solve's one call into this file is applySubtotals, at the end of solveFor
+// (engine/solve.h): once a result stands, the rows the settings ask for are put into the store.
+// The calculator panel's Options and the schedule view call applySubtotals and removeSubtotals
+// when the settings change.
 #pragma once
 
 #include <cstdint>
@@ -46,8 +48,3 @@ int insertSubtotalRows(Calculation& calc, const std::vector<DayNumber>& boundari
 
 // Appends the grand total over the subtotal rows (onlySubtotals) or the total over every entry.
 int appendTotalRow(Calculation& calc, bool onlySubtotals);
-
-// Shows at most one message for the bits of calcStatus, tells the main window a calculation is
-// required when there was a failure, and clears calcStatus. Returns the code of the failure
-// reported (0 when there was none, or for subtotals that did not fit).
-int reportCalcStatus(Calculation& calc);
