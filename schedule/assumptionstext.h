@@ -18,29 +18,12 @@
 #pragma once
 
 #include <optional>
-#include <vector>
 #include <string>
+#include <vector>
+
+#include "resources/scheduleids.h"
 
 struct Calculation;
-
-// Controls of the panel: the labels that follow the kind and the values.
-constexpr int ASSUME_PERIODS_LABEL = 180;
-constexpr int ASSUME_PRINCIPAL_LABEL = 208;
-constexpr int ASSUME_PAYMENT_LABEL = 209;
-constexpr int ASSUME_BALLOON_LABEL = 210;
-constexpr int ASSUME_FREQUENCY_LABEL = 234;
-constexpr int ASSUME_MODE_LABEL = 237;
-constexpr int ASSUME_START_DATE = 134;
-constexpr int ASSUME_PERIODS = 135;
-constexpr int ASSUME_RATE = 136;
-constexpr int ASSUME_PRINCIPAL = 137;
-constexpr int ASSUME_PAYMENT = 138;
-constexpr int ASSUME_BALLOON = 139;
-constexpr int ASSUME_MODE = 148;
-constexpr int ASSUME_END_DATE = 150;
-constexpr int ASSUME_FREQUENCY = 151;
-constexpr int ASSUME_COMPOUNDING = 152;
-constexpr int ASSUME_DAY_COUNT = 153;
 
 struct AssumptionText {
     int controlId;

@@ -1,8 +1,10 @@
 #include "shell/menucommands.h"
 
+#include "engine/schedulestore.h"
 #include "platform/platform.h"
 #include "resources/menus.h"
 #include "resources/shelldialogs.h"
+#include "schedule/ui/scheduleview.h"
 #include "shell/aboutdialogs.h"
 #include "shell/calculatorview.h"
 #include "shell/mainwindow.h"
@@ -13,6 +15,12 @@ namespace {
 
 constexpr int CALC_CLEAR_BUTTON = 115;
 constexpr int CALC_PERIODS_EDIT = 104;
+constexpr int CALC_SCHEDULE_BUTTON = 204;
+constexpr int TEXT_CANNOT_OPEN_SCHEDULE = 326;
+constexpr int TEXT_TOO_FEW_TO_VIEW = 354;
+constexpr LPARAM REFRESH_FROM_VIEW = 0x1000;
+// Walking back from the end, the first payment, principal or compounding entry.
+constexpr uint16_t LAST_EVENT_MASK = WALK_BACKWARD | ENTRY_PAYMENT | ENTRY_PRINCIPAL | ENTRY_COMPOUNDS;
 
 void enableItem(HMENU menu, UINT item, bool enabled, UINT by = MF_BYCOMMAND)
 {
@@ -41,6 +49,64 @@ void newCalculation(ShellState& shell)
     shell.calculationSaved = 0;
 }
 
+// A schedule whose last event is the first entry (in advance) or one of the first two (in
+// arrears) has too few periods to be shown or saved.
+bool tooFewPeriods(Calculation& calc)
+{
+    int p = calc.state.count;
+    if (!walkEntries(calc, p, LAST_EVENT_MASK))
+        p = 0;
+    return calc.state.paymentTiming == TIMING_ADVANCE ? p < 2 : p < 3;
+}
+
+// The schedule view takes the calculator's place.
+void viewSchedule(ShellState& shell)
+{
+    HWND button = shell.calculatorWindow ? GetDlgItem(shell.calculatorWindow, CALC_SCHEDULE_BUTTON) : nullptr;
+    if (SendMessage(shell.mainWindow, WM_CALCSTATE, CALCSTATE_QUERY, 0) != CALCSTATE_VALID) {
+        if (button)
+            EnableWindow(button, FALSE);
+        showMessage(shell, TEXT_CANNOT_OPEN_SCHEDULE, MB_ICONEXCLAMATION);
+        return;
+    }
+    if (tooFewPeriods(shell.calc)) {
+        showMessage(shell, TEXT_TOO_FEW_TO_VIEW, MB_ICONEXCLAMATION);
+        if (button && GetFocus() == button)
+            PostMessage(button, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+        return;
+    }
+    if (shell.scheduleWindow)
+        return;
+    if (shell.calculatorWindow)
+        DestroyWindow(shell.calculatorWindow);
+    shell.calculatorWindow = nullptr;
+    shell.scheduleWindow = CreateDialog(shell.hInstance, "AMORT", shell.mainWindow, AMORT_MSGPROC);
+    if (!shell.scheduleWindow) {
+        createCalculatorView(shell);
+        showMessage(shell, TEXT_CANNOT_OPEN_SCHEDULE, MB_ICONEXCLAMATION);
+        return;
+    }
+    refreshScheduleBasis();
+    ShowWindow(shell.scheduleWindow, SW_SHOW);
+}
+
+// The calculator panel takes the schedule's place again, with the calculation as it stands.
+void viewCalculator(ShellState& shell)
+{
+    if (!shell.scheduleWindow)
+        return;
+    closeScheduleWindows(shell);
+    createCalculatorView(shell);
+    SendMessage(shell.mainWindow, WM_CALCSTATE, CALCSTATE_REFRESH, REFRESH_FROM_VIEW);
+}
+
+void subtotalSettings(ShellState& shell, LPARAM lParam)
+{
+    if (HIWORD(lParam) != 0)
+        return;
+    DialogBox(shell.hInstance, "SUBTOTAL", shell.mainWindow, SUBTOTAL_MSGPROC);
+}
+
 }  // namespace
 
 void enableMenuItems(ShellState& shell, HMENU menu)
@@ -62,7 +128,7 @@ void enableMenuItems(ShellState& shell, HMENU menu)
                !schedule && !(calculator && state == CALCSTATE_FRACTIONAL));
 }
 
-bool runMenuCommand(ShellState& shell, int command, LPARAM)
+bool runMenuCommand(ShellState& shell, int command, LPARAM lParam)
 {
     switch (command) {
     case IDM_HELP_CONTENTS:
@@ -114,9 +180,18 @@ bool runMenuCommand(ShellState& shell, int command, LPARAM)
     case IDM_ABOUT:
         DialogBox(shell.hInstance, "ABOUT", shell.mainWindow, ABOUTMSGPROC);
         break;
+    case IDM_VIEW_SCHEDULE:
+        viewSchedule(shell);
+        break;
+    case IDM_VIEW_CALCULATOR:
+        viewCalculator(shell);
+        break;
+    case IDM_SUBTOTAL_SETTING:
+        subtotalSettings(shell, lParam);
+        break;
     default:
-        // Open, Save, Save As, the exports, DDE Transmit, printing, the view switches and the
-        // subtotal settings come with the parts that do them.
+        // Open, Save, Save As, the exports, DDE Transmit and printing come with the parts
+        // that do them.
         break;
     }
     return true;

@@ -5,8 +5,10 @@
 #include "resources/calculatordialogs.h"
 #include "resources/menus.h"
 #include "resources/pictures.h"
+#include "resources/scheduledialogs.h"
 #include "resources/shelldialogs.h"
 #include "resources/stringtable.h"
+#include "schedule/ui/scheduleview.h"
 #include "shell/calculatorview.h"
 #include "shell/commandline.h"
 #include "shell/help.h"
@@ -96,6 +98,7 @@ Program::Program() : hooks_(shell_)
     installHelpViewer(helpViewer_);
     registerShellDialogTemplates();
     registerCalculatorDialogTemplates();
+    registerScheduleDialogTemplates();
     registerMenuTemplates();
     registerPictures();
 }
@@ -173,6 +176,8 @@ void Program::route(MSG& msg)
         return;
     }
     if (shell.calculatorWindow && calculatorKeyFilter(&msg))
+        return;
+    if (shell.scheduleWindow && scheduleKeyFilter(&msg))
         return;
     if (shell.calculatorWindow && IsDialogMessage(shell.calculatorWindow, &msg))
         return;

@@ -12,6 +12,8 @@
 #include "engine/calculation.h"
 #include "engine/hooks.h"
 #include "platform/types.h"
+#include "schedule/schedulerows.h"
+#include "schedule/subtotalsettings.h"
 #include "shell/aboutdialogs.h"
 #include "shell/computing.h"
 #include "shell/statusbar.h"
@@ -70,6 +72,9 @@ struct ShellState {
     std::string currentFilePath;
     std::string currentFileName;
     std::string currentDirectory;
+
+    ScheduleColumns scheduleColumns;         // the schedule list's column edges, measured per refill
+    PendingSubtotalSettings subtotalPending; // Subtotal Settings' choices until OK or Cancel
 
     StatusBar statusBar;
     ComputingState computing;       // COMPDLG's animation, timer and the windows it disabled
