@@ -3,6 +3,7 @@
 #include "engine/schedulestore.h"
 #include "platform/platform.h"
 #include "resources/menus.h"
+#include "resources/scheduledialogs.h"
 #include "resources/shelldialogs.h"
 #include "schedule/ui/scheduleview.h"
 #include "shell/aboutdialogs.h"
@@ -88,6 +89,8 @@ void viewSchedule(ShellState& shell)
     }
     refreshScheduleBasis();
     ShowWindow(shell.scheduleWindow, SW_SHOW);
+    // The focus was in the calculator, which is gone: the list takes it.
+    SetFocus(GetDlgItem(shell.scheduleWindow, AMORT_LIST));
 }
 
 // The calculator panel takes the schedule's place again, with the calculation as it stands.

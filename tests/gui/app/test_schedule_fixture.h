@@ -38,6 +38,47 @@ protected:
     int selectedRow() { return int(SendMessage(viewItem(AMORT_LIST), LB_GETCURSEL, 0, 0)); }
     int topRow() { return int(SendMessage(viewItem(AMORT_LIST), LB_GETTOPINDEX, 0, 0)); }
 
+    // Rows the list shows at once.
+    int visibleRows()
+    {
+        QListWidget* l = list();
+        const int height = l->visualItemRect(l->item(0)).height();
+        return height > 0 ? l->viewport()->height() / height : 0;
+    }
+
+    // The calculator fields as a person reads them, to compare before and after a round trip.
+    std::vector<std::string> calculatorFields()
+    {
+        std::vector<std::string> out;
+        for (int id : {CALC_START_DATE, CALC_PERIODS_EDIT, CALC_RATE_EDIT, CALC_PRINCIPAL_EDIT,
+                       CALC_PAYMENT_EDIT, CALC_BALLOON_EDIT})
+            out.push_back(shown(id));
+        return out;
+    }
+
+    // Runs the steps one after another inside the modal dialog that opens next, giving the
+    // dialog's loop time to act on the input of each step before the next one looks.
+    void inDialog(std::vector<std::function<void(HWND)>> steps)
+    {
+        auto remaining = std::make_shared<std::vector<std::function<void(HWND)>>>(std::move(steps));
+        inModal([this, remaining](HWND dialog) { runSteps(dialog, remaining, 0); });
+    }
+    void runSteps(HWND dialog, std::shared_ptr<std::vector<std::function<void(HWND)>>> steps, size_t next)
+    {
+        if (next >= steps->size())
+            return;
+        (*steps)[next](dialog);
+        later(40, [this, dialog, steps, next] { runSteps(dialog, steps, next + 1); });
+    }
+    void untilClosed()
+    {
+        for (int i = 0; i < 300 && activeModalWindow(); ++i) {
+            QTest::qWait(10);
+            pump();
+        }
+        ASSERT_EQ(activeModalWindow(), nullptr);
+    }
+
     void clickView(int id)
     {
         QWidget* w = viewWidget(id);
