@@ -103,7 +103,7 @@ void drawRight(HDC dc, const RECT& item, int right, const char* text)
     if (!text[0])
         return;
     RECT r{item.left, item.top, item.left + right, item.bottom};
-    DrawText(dc, text, -1, &r, DT_RIGHT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+    DrawText(dc, text, -1, &r, DT_RIGHT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
 }
 
 void drawRow(ShellState& shell, const DRAWITEMSTRUCT& item)
@@ -115,6 +115,8 @@ void drawRow(ShellState& shell, const DRAWITEMSTRUCT& item)
     HDC dc = item.hDC;
     const RECT& r = item.rcItem;
     HGDIOBJ old = SelectObject(dc, listFont(item.hwndItem));
+    // The background is painted already; the texts only add their glyphs.
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
     if (row.layout == ScheduleRowLayout::Total) {
         TextOut(dc, r.left + 3, r.top, row.label, -1);
     } else {
@@ -128,6 +130,7 @@ void drawRow(ShellState& shell, const DRAWITEMSTRUCT& item)
     drawRight(dc, r, c.amountRight, row.amount);
     drawRight(dc, r, c.interestRight, row.interest);
     drawRight(dc, r, c.principalRight, row.principal);
+    SetBkMode(dc, oldMode);
     SelectObject(dc, old);
 }
 
