@@ -3,6 +3,8 @@
 // menu while it is shown, the refusals 326 and 354, and the way back to the calculator.
 #include "test_schedule_fixture.h"
 
+#include <QDir>
+
 TEST_F(ScheduleTest, TheScheduleButtonReplacesTheCalculatorWithOneRowPerEntry)
 {
     start();
@@ -194,4 +196,38 @@ TEST_F(ScheduleTest, PrintPostsThePrintCommand)
     clickView(AMORT_PRINT);
     EXPECT_NE(view(), nullptr);
     EXPECT_TRUE(boxes().empty());
+}
+
+// The pictures of the README: a loan with quarterly subtotals scrolled to its end, and the
+// assumptions panel. With NS_SCREENSHOT_DIR set they are saved there as screenshot-schedule.png
+// and screenshot-assumptions.png.
+TEST_F(ScheduleTest, QuarterlySubtotalsToTheGrandTotal)
+{
+    start();
+    answerBoxes({});
+    solveLoan("36", "25000");
+    openSchedule();
+    inDialog({
+        [](HWND d) { QTest::keyClick(widgetOf(GetDlgItem(d, SUBTOTAL_FREQUENCY)), Qt::Key_Down); },
+        [](HWND d) { QTest::keyClick(widgetOf(GetDlgItem(d, SUBTOTAL_FREQUENCY)), Qt::Key_Down); },
+        [](HWND d) { clickControl(d, SUBTOTAL_OK); },
+    });
+    choose(IDM_SUBTOTAL_SETTING);
+    untilClosed();
+    // 36 payments from February 1993 and the start date: 13 quarter ends and a grand total.
+    ASSERT_EQ(rowCount(), 37 + 14);
+    EXPECT_EQ(shell().calc.store.entries[size_t(rowCount() - 1)].date, 0);
+    key(viewWidget(AMORT_LIST), Qt::Key_End);
+    EXPECT_EQ(selectedRow(), rowCount() - 1);
+    const QImage schedule = grabWindowImage(shell().mainWindow);
+    clickView(AMORT_ASSUMPTIONS);
+    ASSERT_NE(shell().assumptionsWindow, nullptr);
+    const QImage assumptions = grabWindowImage(shell().assumptionsWindow);
+
+    const QByteArray folder = qgetenv("NS_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    const QDir dir(QString::fromLocal8Bit(folder));
+    EXPECT_TRUE(schedule.save(dir.filePath("screenshot-schedule.png")));
+    EXPECT_TRUE(assumptions.save(dir.filePath("screenshot-assumptions.png")));
 }
