@@ -7,6 +7,7 @@
 #include "engine/calculation.h"
 #include "engine/schedulestore.h"
 #include "input/datetext.h"
+#include "resources/stringids.h"
 #include "resources/stringtable.h"
 
 namespace {
@@ -78,12 +79,12 @@ std::vector<AssumptionText> assumptionLabels(const Calculation& calc)
 {
     const bool loan = calc.state.kind != KIND_SAVINGS_INVESTMENT;
     return {
-        {ASSUME_PERIODS_LABEL, label(loan ? 511 : 512)},
-        {ASSUME_PRINCIPAL_LABEL, label(loan ? 501 : 502)},
-        {ASSUME_PAYMENT_LABEL, label(loan ? 503 : 504)},
-        {ASSUME_FREQUENCY_LABEL, label(loan ? 509 : 510)},
-        {ASSUME_MODE_LABEL, label(loan ? 507 : 508)},
-        {ASSUME_BALLOON_LABEL, label(loan ? 505 : 506)},
+        {ASSUME_PERIODS_LABEL, label(loan ? IDS_LABEL_NO_OF_PAYMENTS : IDS_LABEL_NO_OF_DEPOSITS)},
+        {ASSUME_PRINCIPAL_LABEL, label(loan ? IDS_LABEL_INITIAL_PRINCIPAL : IDS_LABEL_BEGINNING_BALANCE)},
+        {ASSUME_PAYMENT_LABEL, label(loan ? IDS_LABEL_PAYMENT_AMOUNT : IDS_LABEL_DEPOSIT_AMOUNT)},
+        {ASSUME_FREQUENCY_LABEL, label(loan ? IDS_LABEL_PAYMENT_FREQUENCY : IDS_LABEL_DEPOSIT_FREQUENCY)},
+        {ASSUME_MODE_LABEL, label(loan ? IDS_LABEL_PAYMENT_MODE : IDS_LABEL_DEPOSIT_MODE)},
+        {ASSUME_BALLOON_LABEL, label(loan ? IDS_LABEL_BALLOON : IDS_LABEL_FUTURE_VALUE)},
     };
 }
 

@@ -1,13 +1,10 @@
 #include "schedule/subtotalsettings.h"
 
 #include "engine/calculation.h"
+#include "resources/stringids.h"
 #include "schedule/subtotals.h"
 
 namespace {
-
-constexpr int TEXT_TOO_FREQUENT = 831;
-constexpr int TEXT_FISCAL_NEEDS_END_DATE = 830;
-constexpr int TEXT_FISCAL_QUARTERLY_OR_ANNUAL = 829;
 
 bool moreFrequentThanPayments(int16_t frequency, int16_t paymentFrequency)
 {
@@ -37,15 +34,15 @@ PendingSubtotalSettings openSubtotalSettings(CalcState& s)
 int checkSubtotalSettings(const CalcState& s, const PendingSubtotalSettings& p)
 {
     if (p.frequency != 0 && moreFrequentThanPayments(p.frequency, s.paymentFrequency))
-        return TEXT_TOO_FREQUENT;
+        return IDS_SUBTOTALS_TOO_FREQUENT;
     const int16_t base = p.base != 0 ? p.base : s.subtotalBase;
     const int16_t frequency = p.frequency != 0 ? p.frequency : s.subtotalFrequency;
     const DayNumber endDate = p.endDate != 0 ? p.endDate : s.fiscalYearEnd;
     if (base == SUBTOTAL_BASE_FISCAL && endDate == 0)
-        return TEXT_FISCAL_NEEDS_END_DATE;
+        return IDS_FISCAL_NEEDS_END_DATE;
     if (base == SUBTOTAL_BASE_FISCAL &&
         (frequency == SUBTOTAL_MONTHLY || frequency == SUBTOTAL_END))
-        return TEXT_FISCAL_QUARTERLY_OR_ANNUAL;
+        return IDS_FISCAL_QUARTERLY_ANNUAL_ONLY;
     return 0;
 }
 

@@ -1,24 +1,22 @@
 #include "shell/menucommands.h"
 
 #include "engine/schedulestore.h"
+#include "input/ui/calculatorpanel.h"
 #include "platform/platform.h"
+#include "resources/calculatordialogs.h"
 #include "resources/menus.h"
 #include "resources/scheduledialogs.h"
 #include "resources/shelldialogs.h"
+#include "resources/stringids.h"
 #include "schedule/ui/scheduleview.h"
 #include "shell/aboutdialogs.h"
-#include "shell/calculatorview.h"
 #include "shell/mainwindow.h"
-#include "shell/messageboxes.h"
-#include "shell/shellstate.h"
+#include "ui/messageboxes.h"
+#include "ui/shellstate.h"
+#include "ui/windowservices.h"
 
 namespace {
 
-constexpr int CALC_CLEAR_BUTTON = 115;
-constexpr int CALC_PERIODS_EDIT = 104;
-constexpr int CALC_SCHEDULE_BUTTON = 204;
-constexpr int TEXT_CANNOT_OPEN_SCHEDULE = 326;
-constexpr int TEXT_TOO_FEW_TO_VIEW = 354;
 constexpr LPARAM REFRESH_FROM_VIEW = 0x1000;
 // Walking back from the end, the first payment, principal or compounding entry.
 constexpr uint16_t LAST_EVENT_MASK = WALK_BACKWARD | ENTRY_PAYMENT | ENTRY_PRINCIPAL | ENTRY_COMPOUNDS;
@@ -45,7 +43,7 @@ void newCalculation(ShellState& shell)
         return;
     shell.clearingForNew = 1;
     if (shell.calculatorWindow)
-        SendMessage(shell.calculatorWindow, WM_COMMAND, CALC_CLEAR_BUTTON, 0);
+        SendMessage(shell.calculatorWindow, WM_COMMAND, CALC_CLEAR, 0);
     shell.clearingForNew = 0;
     shell.calculationSaved = 0;
 }
@@ -63,15 +61,15 @@ bool tooFewPeriods(Calculation& calc)
 // The schedule view takes the calculator's place.
 void viewSchedule(ShellState& shell)
 {
-    HWND button = shell.calculatorWindow ? GetDlgItem(shell.calculatorWindow, CALC_SCHEDULE_BUTTON) : nullptr;
+    HWND button = shell.calculatorWindow ? GetDlgItem(shell.calculatorWindow, CALC_SCHEDULE) : nullptr;
     if (SendMessage(shell.mainWindow, WM_CALCSTATE, CALCSTATE_QUERY, 0) != CALCSTATE_VALID) {
         if (button)
             EnableWindow(button, FALSE);
-        showMessage(shell, TEXT_CANNOT_OPEN_SCHEDULE, MB_ICONEXCLAMATION);
+        showMessage(shell, IDS_CANNOT_OPEN_SCHEDULE, MB_ICONEXCLAMATION);
         return;
     }
     if (tooFewPeriods(shell.calc)) {
-        showMessage(shell, TEXT_TOO_FEW_TO_VIEW, MB_ICONEXCLAMATION);
+        showMessage(shell, IDS_TOO_FEW_TO_VIEW, MB_ICONEXCLAMATION);
         if (button && GetFocus() == button)
             PostMessage(button, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
         return;
@@ -84,7 +82,7 @@ void viewSchedule(ShellState& shell)
     shell.scheduleWindow = CreateDialog(shell.hInstance, "AMORT", shell.mainWindow, AMORT_MSGPROC);
     if (!shell.scheduleWindow) {
         createCalculatorView(shell);
-        showMessage(shell, TEXT_CANNOT_OPEN_SCHEDULE, MB_ICONEXCLAMATION);
+        showMessage(shell, IDS_CANNOT_OPEN_SCHEDULE, MB_ICONEXCLAMATION);
         return;
     }
     refreshScheduleBasis();
@@ -108,6 +106,9 @@ void subtotalSettings(ShellState& shell, LPARAM lParam)
     if (HIWORD(lParam) != 0)
         return;
     DialogBox(shell.hInstance, "SUBTOTAL", shell.mainWindow, SUBTOTAL_MSGPROC);
+    // The subtotal rows changed: linked DDE clients get the new data (nothing without links).
+    if (shell.calc.hooks)
+        shell.calc.hooks->pushAdviseUpdates();
 }
 
 }  // namespace
@@ -178,7 +179,7 @@ bool runMenuCommand(ShellState& shell, int command, LPARAM lParam)
         break;
     case IDM_CLEAR_CALCULATOR:
         if (shell.calculatorWindow)
-            PostMessage(shell.calculatorWindow, WM_COMMAND, CALC_CLEAR_BUTTON, 0);
+            PostMessage(shell.calculatorWindow, WM_COMMAND, CALC_CLEAR, 0);
         break;
     case IDM_ABOUT:
         DialogBox(shell.hInstance, "ABOUT", shell.mainWindow, ABOUTMSGPROC);

@@ -3,7 +3,7 @@
 #include "platform/platform.h"
 #include "schedule/assumptionstext.h"
 #include "schedule/ui/scheduleview.h"
-#include "shell/shellstate.h"
+#include "ui/shellstate.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "input/datetext.h"
 #include "platform/platform.h"
-#include "shell/shellstate.h"
+#include "ui/shellstate.h"
 
 void prepareEditForTyping(HWND dialog, int controlId)
 {

@@ -6,20 +6,14 @@
 #include "engine/schedulestore.h"
 #include "platform/platform.h"
 #include "resources/scheduledialogs.h"
+#include "resources/stringids.h"
 #include "resources/stringtable.h"
 #include "schedule/schedulerows.h"
 #include "schedule/ui/fieldediting.h"
-#include "shell/shellstate.h"
+#include "ui/shellstate.h"
 
 namespace {
 
-constexpr int TEXT_ACCUMULATION_SCHEDULE = 451;
-constexpr int TEXT_AMORTIZATION_SCHEDULE = 452;
-constexpr int TEXT_PAYMENT = 521;
-constexpr int TEXT_DEPOSIT = 522;
-constexpr int TEXT_DEPOSIT_PLUS = 523;
-constexpr int TEXT_PRINCIPAL = 524;
-constexpr int TEXT_PLUS_INTEREST = 525;
 constexpr int PRINT_SCHEDULE_COMMAND = 910;
 constexpr LPARAM REFRESH_FROM_VIEW = 0x1000;
 constexpr int TITLE_EDIT_LIMIT = 49;
@@ -35,12 +29,12 @@ std::string loaded(int id, size_t bufferSize)
 void applyKindTexts(HWND view, CalcState& s, size_t bufferSize)
 {
     const bool savings = s.kind == KIND_SAVINGS_INVESTMENT;
-    SetDlgItemText(view, AMORT_PAYMENT_CAPTION, loaded(savings ? TEXT_DEPOSIT : TEXT_PAYMENT, bufferSize).c_str());
-    SetDlgItemText(view, AMORT_PRINCIPAL_CAPTION1, savings ? loaded(TEXT_DEPOSIT_PLUS, bufferSize).c_str() : "");
+    SetDlgItemText(view, AMORT_PAYMENT_CAPTION, loaded(savings ? IDS_COLUMN_DEPOSIT : IDS_COLUMN_PAYMENT, bufferSize).c_str());
+    SetDlgItemText(view, AMORT_PRINCIPAL_CAPTION1, savings ? loaded(IDS_COLUMN_DEPOSIT_2, bufferSize).c_str() : "");
     SetDlgItemText(view, AMORT_PRINCIPAL_CAPTION2,
-                   loaded(savings ? TEXT_PLUS_INTEREST : TEXT_PRINCIPAL, bufferSize).c_str());
-    const std::string own = loaded(savings ? TEXT_ACCUMULATION_SCHEDULE : TEXT_AMORTIZATION_SCHEDULE, bufferSize);
-    const std::string other = loaded(savings ? TEXT_AMORTIZATION_SCHEDULE : TEXT_ACCUMULATION_SCHEDULE, bufferSize);
+                   loaded(savings ? IDS_COLUMN_PLUS_INTEREST : IDS_COLUMN_PRINCIPAL, bufferSize).c_str());
+    const std::string own = loaded(savings ? IDS_ACCUMULATION_SCHEDULE : IDS_AMORTIZATION_SCHEDULE, bufferSize);
+    const std::string other = loaded(savings ? IDS_AMORTIZATION_SCHEDULE : IDS_ACCUMULATION_SCHEDULE, bufferSize);
     const std::string title(s.title, strnlen(s.title, TITLE_SIZE - 1));
     if (title.empty() || title == other) {
         std::memset(s.title, 0, TITLE_SIZE);

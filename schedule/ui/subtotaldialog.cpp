@@ -8,16 +8,16 @@
 #include "input/moneyformat.h"
 #include "platform/platform.h"
 #include "resources/scheduledialogs.h"
+#include "resources/stringids.h"
 #include "resources/stringtable.h"
 #include "schedule/subtotalsettings.h"
 #include "schedule/ui/fieldediting.h"
 #include "schedule/ui/scheduleview.h"
-#include "shell/messageboxes.h"
-#include "shell/shellstate.h"
+#include "ui/messageboxes.h"
+#include "ui/shellstate.h"
 
 namespace {
 
-constexpr int TEXT_DATE_NOT_VALID = 355;
 constexpr int END_DATE_CENTRING_WIDTH = 26;
 constexpr int END_DATE_LIMIT = 17;
 
@@ -150,7 +150,7 @@ LRESULT SUBTOTAL_MSGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
     case WM_USER:
         if (wParam != MAINREQ_DATE_REJECTED)
             return FALSE;
-        showMessage(shell, TEXT_DATE_NOT_VALID, MB_ICONEXCLAMATION);
+        showMessage(shell, IDS_DATE_NOT_VALID, MB_ICONEXCLAMATION);
         shell.dateEntryPending = 0;
         PostMessage(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, SUBTOTAL_CANCEL)), 1);
         return TRUE;

@@ -1,0 +1,64 @@
+// The help window: shows one topic of the help file at a time, by context number, with a
+// Contents button that lists every topic and a Back button through the topics seen.
+//
+// The file is read when a topic is first asked for and again whenever its path changes or the
+// file was modified since. A missing file or an unknown context is said in the window itself.
+#pragma once
+
+#include "exchange/helpfile.h"
+
+#include <QDateTime>
+#include <QWidget>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class QTextBrowser;
+
+class HelpViewer : public QWidget {
+    Q_OBJECT
+public:
+    explicit HelpViewer(QWidget* parent = nullptr);
+
+    // Each shows the window and brings it forward; false when the file could not be read or
+    // the context is not in it (the window then says so).
+    bool showContext(const std::string& path, uint32_t context);
+    bool showContents(const std::string& path);
+    bool showHelpOnHelp(const std::string& path);
+
+    // What the window shows: the context of the topic (0 for the contents list or an error)
+    // and its title.
+    uint32_t currentContext() const { return currentContext_; }
+    QString currentTitle() const;
+    QString currentText() const;
+
+
+    // The window the help window first opens beside.
+    void setAnchor(QWidget* window) { anchor_ = window; }
+
+private:
+    bool ensureLoaded(const std::string& path);
+    void showTopic(const HelpTopic& topic, bool remember);
+    void showList(bool remember);
+    void showError(const QString& title, const QString& text);
+    void goBack();
+    void present();
+
+    HelpFile file_;
+    std::string loadedPath_;
+    QDateTime loadedModified_;
+    bool loaded_ = false;
+    bool placed_ = false;
+    QWidget* anchor_ = nullptr;
+    uint32_t currentContext_ = 0;
+    bool showingList_ = false;
+    std::vector<int64_t> history_;  // -1 = the contents list
+
+    QLabel* title_;
+    QTextBrowser* body_;
+    QPushButton* contentsButton_;
+    QPushButton* backButton_;
+};
