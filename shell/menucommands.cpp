@@ -1,6 +1,7 @@
 #include "shell/menucommands.h"
 
 #include "engine/schedulestore.h"
+#include "exchange/ui/printing.h"
 #include "input/ui/calculatorpanel.h"
 #include "platform/platform.h"
 #include "resources/calculatordialogs.h"
@@ -35,6 +36,28 @@ void negativeNumbers(ShellState& shell)
     // The No. of Payments field is announced as focused again.
     SetFocus(GetDlgItem(shell.calculatorWindow, CALC_PERIODS_EDIT));
     SendMessage(shell.calculatorWindow, WM_COMMAND, CALC_PERIODS_EDIT, MAKELPARAM(0, EN_SETFOCUS));
+}
+
+// Printing needs this much free memory.
+constexpr DWORD PRINT_MEMORY_NEEDED = 100000;
+
+bool calculationValid(ShellState& shell)
+{
+    return SendMessage(shell.mainWindow, WM_CALCSTATE, CALCSTATE_QUERY, 0) == CALCSTATE_VALID;
+}
+
+void printScheduleCommand(ShellState& shell)
+{
+    if (!calculationValid(shell)) {
+        showMessage(shell, IDS_NOT_VALID, MB_ICONEXCLAMATION);
+        return;
+    }
+    if (GetFreeSpace(0) < PRINT_MEMORY_NEEDED) {
+        showMessage(shell, IDS_PRINT_MEMORY_LOW, MB_ICONHAND);
+        return;
+    }
+    shell.includeAssumptions = 1;
+    printSchedule(shell);
 }
 
 void newCalculation(ShellState& shell)
@@ -193,9 +216,14 @@ bool runMenuCommand(ShellState& shell, int command, LPARAM lParam)
     case IDM_SUBTOTAL_SETTING:
         subtotalSettings(shell, lParam);
         break;
+    case IDM_PRINT_SCHEDULE:
+        printScheduleCommand(shell);
+        break;
+    case IDM_PRINT_SETUP:
+        printSetup(shell);
+        break;
     default:
-        // Open, Save, Save As, the exports, DDE Transmit and printing come with the parts
-        // that do them.
+        // Open, Save, Save As, the exports and DDE Transmit come with the parts that do them.
         break;
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include "desktop/places.h"
 #include "exchange/commandline.h"
+#include "exchange/ui/printing.h"
 #include "input/ui/calculatorpanel.h"
 #include "platform/platform.h"
 #include "platform/qtinterop.h"
@@ -9,6 +10,7 @@
 #include "resources/menus.h"
 #include "resources/pictures.h"
 #include "resources/scheduledialogs.h"
+#include "resources/printdialogs.h"
 #include "resources/shelldialogs.h"
 #include "resources/stringids.h"
 #include "resources/stringtable.h"
@@ -116,6 +118,7 @@ Program::Program() : hooks_(shell_)
     registerCalculatorDialogTemplates();
     registerScheduleDialogTemplates();
     registerMenuTemplates();
+    registerPrintDialogTemplates();
     registerPictures();
 }
 
@@ -140,6 +143,7 @@ int Program::start(const Startup& startup)
     shell.mainClassName = std::string(loadString(IDS_MAIN_CLASS));
     shell.hInstance = startup.instance ? startup.instance : programInstance();
     shell.calc.state.interestMethodFlags = INTEREST_SIMPLE;
+    loadDefaultPrinter(shell);
 
     if (!startup.previousInstance && !registerWindowClasses(shell)) {
         const std::string text(loadString(IDS_CLASS_REGISTRATION_FAILED));

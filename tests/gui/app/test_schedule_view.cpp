@@ -186,18 +186,6 @@ TEST_F(ScheduleTest, ThreePaymentsInArrearsAreEnoughToShow)
     EXPECT_EQ(rowCount(), 4);
 }
 
-TEST_F(ScheduleTest, PrintPostsThePrintCommand)
-{
-    start();
-    answerBoxes({});
-    solveLoan();
-    openSchedule();
-    // Printing is not built yet: the command arrives and nothing else happens.
-    clickView(AMORT_PRINT);
-    EXPECT_NE(view(), nullptr);
-    EXPECT_TRUE(boxes().empty());
-}
-
 // The pictures of the README: a loan with quarterly subtotals scrolled to its end, and the
 // assumptions panel. With NS_SCREENSHOT_DIR set they are saved there as screenshot-schedule.png
 // and screenshot-assumptions.png.
