@@ -270,35 +270,43 @@ int removeSubtotals(Calculation& calc)
     return resizeEntries(calc, s.count) ? 1 : 0;
 }
 
-int applySubtotals(Calculation& calc)
+namespace {
+
+// Removes the subtotal rows and inserts the ones the settings ask for; 1, or 0 on failure.
+int replaceSubtotalRows(Calculation& calc)
 {
     CalcState& s = calc.state;
-    if (engineui::sendCalcState(calc, CALCSTATE_QUERY) != CALCSTATE_VALID)
-        return 1;
     // Rows left behind by a failed removal would be counted twice.
     if (!removeSubtotals(calc))
         return 0;
-    int result = 1;
-
     if (s.subtotalFrequency == SUBTOTAL_END) {
-        if (!appendTotalRow(calc, false)) {
-            reportCalcStatus(calc);
-            result = 0;
-        }
-    } else if (stepMonths(s.subtotalFrequency) != 0) {
-        std::vector<DayNumber> boundaries;
-        const int n = buildSubtotalBoundaries(calc, boundaries);
-        if (n == 0 || exceedsBlock(s.count + n)) {
-            s.calcStatus |= STATUS_SUBTOTALS_FAILED;
-            reportCalcStatus(calc);
-            return 0;
-        }
-        if (!resizeEntries(calc, s.count + n))
-            return 0;
-        if (!insertSubtotalRows(calc, boundaries) || !appendTotalRow(calc, true))
-            result = 0;
+        if (appendTotalRow(calc, false))
+            return 1;
+        reportCalcStatus(calc);
+        return 0;
     }
+    if (stepMonths(s.subtotalFrequency) == 0)
+        return 1;
+    std::vector<DayNumber> boundaries;
+    const int n = buildSubtotalBoundaries(calc, boundaries);
+    if (n == 0 || exceedsBlock(s.count + n)) {
+        s.calcStatus |= STATUS_SUBTOTALS_FAILED;
+        reportCalcStatus(calc);
+        return 0;
+    }
+    if (!resizeEntries(calc, s.count + n))
+        return 0;
+    return insertSubtotalRows(calc, boundaries) && appendTotalRow(calc, true) ? 1 : 0;
+}
 
+}  // namespace
+
+int applySubtotals(Calculation& calc)
+{
+    if (engineui::sendCalcState(calc, CALCSTATE_QUERY) != CALCSTATE_VALID)
+        return 1;
+    const int result = replaceSubtotalRows(calc);
+    // Whatever happened, the old rows may be gone: an open view shows what the store holds now.
     if (calc.hooks)
         calc.hooks->refillSchedule();
     return result;

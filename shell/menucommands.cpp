@@ -1,12 +1,15 @@
 #include "shell/menucommands.h"
 
+#include "engine/schedulestore.h"
 #include "exchange/ui/printing.h"
 #include "input/ui/calculatorpanel.h"
 #include "platform/platform.h"
 #include "resources/calculatordialogs.h"
 #include "resources/menus.h"
+#include "resources/scheduledialogs.h"
 #include "resources/shelldialogs.h"
 #include "resources/stringids.h"
+#include "schedule/ui/scheduleview.h"
 #include "shell/aboutdialogs.h"
 #include "shell/mainwindow.h"
 #include "ui/messageboxes.h"
@@ -14,6 +17,10 @@
 #include "ui/windowservices.h"
 
 namespace {
+
+constexpr LPARAM REFRESH_FROM_VIEW = 0x1000;
+// Walking back from the end, the first payment, principal or compounding entry.
+constexpr uint16_t LAST_EVENT_MASK = WALK_BACKWARD | ENTRY_PAYMENT | ENTRY_PRINCIPAL | ENTRY_COMPOUNDS;
 
 void enableItem(HMENU menu, UINT item, bool enabled, UINT by = MF_BYCOMMAND)
 {
@@ -64,6 +71,69 @@ void newCalculation(ShellState& shell)
     shell.calculationSaved = 0;
 }
 
+// A schedule whose last event is the first entry (in advance) or one of the first two (in
+// arrears) has too few periods to be shown or saved.
+bool tooFewPeriods(Calculation& calc)
+{
+    int p = calc.state.count;
+    if (!walkEntries(calc, p, LAST_EVENT_MASK))
+        p = 0;
+    return calc.state.paymentTiming == TIMING_ADVANCE ? p < 2 : p < 3;
+}
+
+// The schedule view takes the calculator's place.
+void viewSchedule(ShellState& shell)
+{
+    HWND button = shell.calculatorWindow ? GetDlgItem(shell.calculatorWindow, CALC_SCHEDULE) : nullptr;
+    if (SendMessage(shell.mainWindow, WM_CALCSTATE, CALCSTATE_QUERY, 0) != CALCSTATE_VALID) {
+        if (button)
+            EnableWindow(button, FALSE);
+        showMessage(shell, IDS_CANNOT_OPEN_SCHEDULE, MB_ICONEXCLAMATION);
+        return;
+    }
+    if (tooFewPeriods(shell.calc)) {
+        showMessage(shell, IDS_TOO_FEW_TO_VIEW, MB_ICONEXCLAMATION);
+        if (button && GetFocus() == button)
+            PostMessage(button, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+        return;
+    }
+    if (shell.scheduleWindow)
+        return;
+    if (shell.calculatorWindow)
+        DestroyWindow(shell.calculatorWindow);
+    shell.calculatorWindow = nullptr;
+    shell.scheduleWindow = CreateDialog(shell.hInstance, "AMORT", shell.mainWindow, AMORT_MSGPROC);
+    if (!shell.scheduleWindow) {
+        createCalculatorView(shell);
+        showMessage(shell, IDS_CANNOT_OPEN_SCHEDULE, MB_ICONEXCLAMATION);
+        return;
+    }
+    refreshScheduleBasis();
+    ShowWindow(shell.scheduleWindow, SW_SHOW);
+    // The focus was in the calculator, which is gone: the list takes it.
+    SetFocus(GetDlgItem(shell.scheduleWindow, AMORT_LIST));
+}
+
+// The calculator panel takes the schedule's place again, with the calculation as it stands.
+void viewCalculator(ShellState& shell)
+{
+    if (!shell.scheduleWindow)
+        return;
+    closeScheduleWindows(shell);
+    createCalculatorView(shell);
+    SendMessage(shell.mainWindow, WM_CALCSTATE, CALCSTATE_REFRESH, REFRESH_FROM_VIEW);
+}
+
+void subtotalSettings(ShellState& shell, LPARAM lParam)
+{
+    if (HIWORD(lParam) != 0)
+        return;
+    DialogBox(shell.hInstance, "SUBTOTAL", shell.mainWindow, SUBTOTAL_MSGPROC);
+    // The subtotal rows changed: linked DDE clients get the new data (nothing without links).
+    if (shell.calc.hooks)
+        shell.calc.hooks->pushAdviseUpdates();
+}
+
 }  // namespace
 
 void enableMenuItems(ShellState& shell, HMENU menu)
@@ -85,7 +155,7 @@ void enableMenuItems(ShellState& shell, HMENU menu)
                !schedule && !(calculator && state == CALCSTATE_FRACTIONAL));
 }
 
-bool runMenuCommand(ShellState& shell, int command, LPARAM)
+bool runMenuCommand(ShellState& shell, int command, LPARAM lParam)
 {
     switch (command) {
     case IDM_HELP_CONTENTS:
@@ -137,6 +207,15 @@ bool runMenuCommand(ShellState& shell, int command, LPARAM)
     case IDM_ABOUT:
         DialogBox(shell.hInstance, "ABOUT", shell.mainWindow, ABOUTMSGPROC);
         break;
+    case IDM_VIEW_SCHEDULE:
+        viewSchedule(shell);
+        break;
+    case IDM_VIEW_CALCULATOR:
+        viewCalculator(shell);
+        break;
+    case IDM_SUBTOTAL_SETTING:
+        subtotalSettings(shell, lParam);
+        break;
     case IDM_PRINT_SCHEDULE:
         printScheduleCommand(shell);
         break;
@@ -144,8 +223,7 @@ bool runMenuCommand(ShellState& shell, int command, LPARAM)
         printSetup(shell);
         break;
     default:
-        // Open, Save, Save As, the exports, DDE Transmit, the view switches and the
-        // subtotal settings come with the parts that do them.
+        // Open, Save, Save As, the exports and DDE Transmit come with the parts that do them.
         break;
     }
     return true;

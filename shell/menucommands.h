@@ -2,7 +2,7 @@
 //
 // Every command first commits the field being typed in and does nothing while a rejected date
 // waits for correction. Commands of parts not built yet (Open, Save, Save As, the exports, DDE
-// Transmit, the print commands, Schedule, Calculator and Subtotal Setting) do nothing.
+// Transmit and the print commands) do nothing.
 #pragma once
 
 #include "platform/types.h"

@@ -9,10 +9,12 @@
 #include "resources/calculatordialogs.h"
 #include "resources/menus.h"
 #include "resources/pictures.h"
+#include "resources/scheduledialogs.h"
 #include "resources/printdialogs.h"
 #include "resources/shelldialogs.h"
 #include "resources/stringids.h"
 #include "resources/stringtable.h"
+#include "schedule/ui/scheduleview.h"
 #include "shell/intro.h"
 #include "shell/mainwindow.h"
 #include "ui/help.h"
@@ -114,6 +116,7 @@ Program::Program() : hooks_(shell_)
     installHelpViewer(helpViewer_);
     registerShellDialogTemplates();
     registerCalculatorDialogTemplates();
+    registerScheduleDialogTemplates();
     registerMenuTemplates();
     registerPrintDialogTemplates();
     registerPictures();
@@ -193,6 +196,8 @@ void Program::route(MSG& msg)
         return;
     }
     if (shell.calculatorWindow && calculatorKeyFilter(&msg))
+        return;
+    if (shell.scheduleWindow && scheduleKeyFilter(&msg))
         return;
     if (shell.calculatorWindow && IsDialogMessage(shell.calculatorWindow, &msg))
         return;

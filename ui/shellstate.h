@@ -13,6 +13,8 @@
 #include "engine/hooks.h"
 #include "platform/printer.h"
 #include "platform/types.h"
+#include "schedule/schedulerows.h"
+#include "schedule/subtotalsettings.h"
 #include "ui/computing.h"
 #include "ui/statusbar.h"
 
@@ -89,6 +91,9 @@ struct ShellState {
     std::string currentFilePath;
     std::string currentFileName;
     std::string currentDirectory;
+
+    ScheduleColumns scheduleColumns;         // the schedule list's column edges, measured per refill
+    PendingSubtotalSettings subtotalPending; // Subtotal Settings' choices until OK or Cancel
 
     StatusBar statusBar;
     ComputingState computing;       // COMPDLG's animation, timer and the windows it disabled

@@ -284,6 +284,25 @@ TEST_F(Subtotals, RowsBeyondTheBlockAreRefusedWithMessage832)
     }
 }
 
+TEST_F(Subtotals, AFailureAfterTheOldRowsWentStillRefillsTheView)
+{
+    // Regression: the 832 path returned before the refill, so an open view went on showing
+    // the quarterly rows the store no longer held.
+    load(monthlySchedule(15, 1, 1993, 800));
+    settings(SUBTOTAL_QUARTERLY);
+    ASSERT_EQ(applySubtotals(calc), 1);
+    ASSERT_GT(calc.state.count, 800);
+    hooks.refillCount = 0;
+    hooks.clearRecords();
+
+    settings(SUBTOTAL_MONTHLY);  // 801 more rows do not fit
+    EXPECT_EQ(applySubtotals(calc), 0);
+    ASSERT_EQ(hooks.messages.size(), 1u);
+    EXPECT_EQ(hooks.messages[0].stringId, 832);
+    EXPECT_EQ(calc.state.count, 800);
+    EXPECT_EQ(hooks.refillCount, 1);
+}
+
 TEST_F(Subtotals, AnEndTotalOnlyDropsALastRowThatIsOne)
 {
     // A damaged file: subtotal rows inside, "End of Schedule" named, an ordinary last entry.

@@ -1,0 +1,16 @@
+// The schedule view "AMORT", the assumptions panel "ASSUMPTIONS" and the Subtotal Settings
+// dialog "SUBTOTAL" as data: every control with its id, class, text, style and place in dialog
+// units. The order of the controls is the tab order: the view's list comes first, so it has
+// the focus when the view opens, and its "&Title:" text stands just before the title edit, so
+// the mnemonic leads there.
+#pragma once
+
+#include "platform/dialogtemplate.h"
+#include "resources/scheduleids.h"
+
+const DialogTemplate& amortDialogTemplate();
+const DialogTemplate& assumptionsDialogTemplate();
+const DialogTemplate& subtotalDialogTemplate();
+
+// Registers the three templates with the platform (once; later calls do nothing).
+void registerScheduleDialogTemplates();

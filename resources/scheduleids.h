@@ -1,0 +1,54 @@
+// Control ids of the schedule view "AMORT", the assumptions panel "ASSUMPTIONS" and the
+// Subtotal Settings dialog "SUBTOTAL": declared once, for the templates, the windows and the
+// Qt-free texts the assumptions panel shows.
+#pragma once
+
+// Controls of the schedule view.
+constexpr int AMORT_TITLE_EDIT = 156;
+constexpr int AMORT_ASSUMPTIONS = 157;
+constexpr int AMORT_CALCULATOR = 158;
+constexpr int AMORT_PRINT = 159;
+constexpr int AMORT_NUMBER_CAPTION = 160;
+constexpr int AMORT_TITLE_LABEL = 161;
+constexpr int AMORT_DATE_CAPTION = 162;
+constexpr int AMORT_PAYMENT_CAPTION = 165;   // "Payment" or "Deposit"
+constexpr int AMORT_LIST = 166;
+constexpr int AMORT_INTEREST_CAPTION = 169;
+constexpr int AMORT_RATE_CAPTION1 = 171;
+constexpr int AMORT_RATE_CAPTION2 = 172;
+constexpr int AMORT_PRINCIPAL_CAPTION1 = 173; // empty or "Deposit"
+constexpr int AMORT_PRINCIPAL_CAPTION2 = 174; // "Principal" or "+ Interest"
+constexpr int AMORT_BALANCE_CAPTION = 177;
+constexpr int AMORT_INTEREST_AMOUNT_CAPTION = 178;
+constexpr int AMORT_PAYMENT_AMOUNT_CAPTION = 179;
+
+// Controls of the Subtotal Settings dialog.
+constexpr int SUBTOTAL_CANCEL = 250;
+constexpr int SUBTOTAL_OK = 251;
+constexpr int SUBTOTAL_FREQUENCY = 252;
+constexpr int SUBTOTAL_END_DATE = 253;
+constexpr int SUBTOTAL_FREQUENCY_GROUP = 254;
+constexpr int SUBTOTAL_BASE_GROUP = 255;
+constexpr int SUBTOTAL_CALENDAR = 256;
+constexpr int SUBTOTAL_FISCAL = 257;
+constexpr int SUBTOTAL_END_DATE_LABEL = 258;
+
+// Controls of the assumptions panel: the labels that follow the kind and the values.
+constexpr int ASSUME_PERIODS_LABEL = 180;
+constexpr int ASSUME_PRINCIPAL_LABEL = 208;
+constexpr int ASSUME_PAYMENT_LABEL = 209;
+constexpr int ASSUME_BALLOON_LABEL = 210;
+constexpr int ASSUME_FREQUENCY_LABEL = 234;
+constexpr int ASSUME_MODE_LABEL = 237;
+constexpr int ASSUME_START_DATE = 134;
+constexpr int ASSUME_PERIODS = 135;
+constexpr int ASSUME_RATE = 136;
+constexpr int ASSUME_PRINCIPAL = 137;
+constexpr int ASSUME_PAYMENT = 138;
+constexpr int ASSUME_BALLOON = 139;
+constexpr int ASSUME_MODE = 148;
+constexpr int ASSUME_END_DATE = 150;
+constexpr int ASSUME_FREQUENCY = 151;
+constexpr int ASSUME_COMPOUNDING = 152;
+constexpr int ASSUME_DAY_COUNT = 153;
+

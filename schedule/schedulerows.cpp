@@ -1,0 +1,141 @@
+#include "schedule/schedulerows.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/calculation.h"
+#include "engine/schedulestore.h"
+#include "input/datetext.h"
+#include "schedule/numbertext.h"
+
+const char* const SCHEDULE_SAMPLE_TEXTS[6] = {"8888",       "99999999.00", "9999999.00",
+                                              "999.888",    "9999999.00",  "99999999.00"};
+
+const int DATE_ADVANCES[DATE_TEXT_LENGTH] = {8, 7, 7, 4, 7, 7, 3, 3, 7, 7, 7, 4, 0};
+
+namespace {
+
+constexpr double AMOUNT_FIXED_LIMIT = 99999999.99;
+constexpr double INTEREST_FIXED_LIMIT = 9999999.99;
+constexpr double RATE_ONE_DECIMAL = 1000.0;
+
+int16_t edge(int value)
+{
+    return static_cast<int16_t>(value);
+}
+
+template <size_t N>
+void fixed(char (&out)[N], double value, int width)
+{
+    std::snprintf(out, N, "%*.2f", width, value);
+}
+
+// The fixed form up to limit, above it the exponent form.
+template <size_t N>
+void amount(char (&out)[N], double value, int width, double limit, int expWidth, int expPrecision)
+{
+    if (std::fabs(value) > limit)
+        formatExponent(out, N, value, expWidth, expPrecision);
+    else
+        fixed(out, value, width);
+}
+
+template <size_t N>
+void rate(char (&out)[N], double percent)
+{
+    std::snprintf(out, N, std::fabs(percent) >= RATE_ONE_DECIMAL ? "%6.1f" : "%6.3f", percent);
+}
+
+template <size_t N>
+void copyText(char (&out)[N], const std::string& text)
+{
+    std::snprintf(out, N, "%s", text.c_str());
+}
+
+}  // namespace
+
+ScheduleColumns scheduleColumns(const ScheduleSampleWidths& w)
+{
+    ScheduleColumns c;
+    c.numberRight = edge(w.number - 2);
+    c.principalNumberRight = edge(w.number);
+    c.dateLeft = edge(w.number + 2);
+    c.amountRight = edge(w.number + 74 + w.amount);
+    c.interestRight = edge(c.amountRight + w.interest);
+    c.rateRight = edge(c.interestRight + w.rate - 2);
+    c.principalRight = edge(c.rateRight + w.principal);
+    c.balanceRight = edge(c.principalRight + w.balance);
+    return c;
+}
+
+bool formatScheduleRow(Calculation& calc, int index, ScheduleRowText& row)
+{
+    CalcState& s = calc.state;
+    row = ScheduleRowText{};
+    if (index < 0 || index >= s.count) {
+        s.calcStatus |= STATUS_OUT_OF_RANGE;
+        return false;
+    }
+    if (!entriesReachable(calc)) {
+        s.calcStatus |= STATUS_NO_MEMORY;
+        return false;
+    }
+    const ScheduleEntry& e = calc.store.entries[static_cast<size_t>(index)];
+    const bool loan = s.kind != KIND_SAVINGS_INVESTMENT;
+    const double shown = e.payment + (loan ? e.balloon : 0.0);
+    const double payment = snapAmount(shown);
+    const double interest = snapAmount(e.interest);
+    const double principal = snapAmount(loan ? shown - e.interest : shown + e.interest);
+
+    if (e.flags == ENTRY_SUBTOTAL) {
+        row.layout = ScheduleRowLayout::Total;
+        const char* label = s.subtotalFrequency == SUBTOTAL_END ? "TOTAL:"
+                            : e.date != 0                       ? "SUBTOTAL:"
+                                                                : "GRAND TOTAL:";
+        std::snprintf(row.label, sizeof row.label, "%s", label);
+        amount(row.amount, payment, 10, AMOUNT_FIXED_LIMIT, 10, 3);
+        amount(row.interest, interest, 10, AMOUNT_FIXED_LIMIT, 9, 3);
+        amount(row.principal, principal, 10, AMOUNT_FIXED_LIMIT, 9, 3);
+        return true;
+    }
+
+    const bool principalRow = e.flags == ENTRY_PRINCIPAL && index != 0;
+    row.layout = principalRow ? ScheduleRowLayout::Principal : ScheduleRowLayout::Ordinary;
+    if (principalRow)
+        std::snprintf(row.number, sizeof row.number, "%4s", "PRIN");
+    else if (e.paymentNumber != 0)
+        std::snprintf(row.number, sizeof row.number, "%4d", e.paymentNumber);
+    if (e.date != 0)
+        copyText(row.date, formatDayNumberLong(e.date) + " ");
+    amount(row.amount, payment, 10, AMOUNT_FIXED_LIMIT, 10, 3);
+    if (principalRow) {
+        fixed(row.interest, interest, 9);
+        fixed(row.principal, 0.0, 9);
+    } else {
+        amount(row.interest, interest, 9, INTEREST_FIXED_LIMIT, 9, 3);
+        amount(row.principal, principal, 9, INTEREST_FIXED_LIMIT, 9, 3);
+    }
+    rate(row.rate, snapRatePercent(e.rate * 100.0));
+    amount(row.balance, snapAmount(e.balance), 11, AMOUNT_FIXED_LIMIT, 10, 4);
+    return true;
+}
+
+RefillPlacement placeRefill(uint16_t previous, int count, int oldTop)
+{
+    RefillPlacement p;
+    const int s = previous;
+    if (s > 0 && s < count)
+        p.selection = s;
+    else if (s > count && count > 8)
+        p.selection = count - 7;
+    else
+        p.selection = 0;
+    const uint16_t distance = static_cast<uint16_t>(p.selection - oldTop);
+    if (distance >= 2 && distance <= 11)
+        p.top = oldTop;
+    else if (p.selection > 13)
+        p.top = p.selection - 7;
+    return p;
+}

@@ -1,0 +1,304 @@
+#include "schedule/ui/scheduleview.h"
+
+#include <cstring>
+#include <string>
+
+#include "engine/schedulestore.h"
+#include "platform/platform.h"
+#include "resources/scheduledialogs.h"
+#include "resources/stringids.h"
+#include "resources/stringtable.h"
+#include "schedule/schedulerows.h"
+#include "schedule/ui/fieldediting.h"
+#include "ui/shellstate.h"
+
+namespace {
+
+constexpr int PRINT_SCHEDULE_COMMAND = 910;
+constexpr LPARAM REFRESH_FROM_VIEW = 0x1000;
+constexpr int TITLE_EDIT_LIMIT = 49;
+
+// A string read through a buffer of bufferSize characters, terminator included.
+std::string loaded(int id, size_t bufferSize)
+{
+    return std::string(loadString(id).substr(0, bufferSize - 1));
+}
+
+// The captions that follow the kind, and the default title: an empty title, or one that
+// still reads the other kind's default, becomes this kind's default.
+void applyKindTexts(HWND view, CalcState& s, size_t bufferSize)
+{
+    const bool savings = s.kind == KIND_SAVINGS_INVESTMENT;
+    SetDlgItemText(view, AMORT_PAYMENT_CAPTION, loaded(savings ? IDS_COLUMN_DEPOSIT : IDS_COLUMN_PAYMENT, bufferSize).c_str());
+    SetDlgItemText(view, AMORT_PRINCIPAL_CAPTION1, savings ? loaded(IDS_COLUMN_DEPOSIT_2, bufferSize).c_str() : "");
+    SetDlgItemText(view, AMORT_PRINCIPAL_CAPTION2,
+                   loaded(savings ? IDS_COLUMN_PLUS_INTEREST : IDS_COLUMN_PRINCIPAL, bufferSize).c_str());
+    const std::string own = loaded(savings ? IDS_ACCUMULATION_SCHEDULE : IDS_AMORTIZATION_SCHEDULE, bufferSize);
+    const std::string other = loaded(savings ? IDS_AMORTIZATION_SCHEDULE : IDS_ACCUMULATION_SCHEDULE, bufferSize);
+    const std::string title(s.title, strnlen(s.title, TITLE_SIZE - 1));
+    if (title.empty() || title == other) {
+        std::memset(s.title, 0, TITLE_SIZE);
+        std::memcpy(s.title, own.data(), std::min(own.size(), size_t(TITLE_SIZE - 1)));
+    }
+}
+
+void readTitle(HWND view, CalcState& s)
+{
+    char buffer[TITLE_EDIT_LIMIT + 1] = {};
+    GetDlgItemText(view, AMORT_TITLE_EDIT, buffer, sizeof buffer);
+    std::memset(s.title, 0, TITLE_SIZE);
+    std::memcpy(s.title, buffer, strnlen(buffer, TITLE_EDIT_LIMIT));
+}
+
+HFONT listFont(HWND list)
+{
+    return reinterpret_cast<HFONT>(SendMessage(list, WM_GETFONT, 0, 0));
+}
+
+ScheduleColumns measureColumns(HWND list)
+{
+    HDC dc = GetDC(list);
+    HGDIOBJ old = SelectObject(dc, listFont(list));
+    int widths[6] = {};
+    for (int i = 0; i < 6; ++i)
+        widths[i] = LOWORD(GetTextExtent(dc, SCHEDULE_SAMPLE_TEXTS[i], -1));
+    SelectObject(dc, old);
+    ReleaseDC(list, dc);
+    return scheduleColumns({widths[0], widths[1], widths[2], widths[3], widths[4], widths[5]});
+}
+
+void refill(ShellState& shell, HWND view, LPARAM lParam)
+{
+    CalcState& s = shell.calc.state;
+    if (s.count <= 0)
+        return;
+    HWND list = GetDlgItem(view, AMORT_LIST);
+    const uint16_t previous =
+        lParam == 1 ? 0 : static_cast<uint16_t>(SendMessage(list, LB_GETCURSEL, 0, 0));
+    if (!entriesReachable(shell.calc)) {
+        s.calcStatus |= STATUS_NO_MEMORY;
+        return;
+    }
+    const int top = int(SendMessage(list, LB_GETTOPINDEX, 0, 0));
+    SendMessage(list, LB_RESETCONTENT, 0, 0);
+    SendMessage(list, WM_SETREDRAW, FALSE, 0);
+    shell.scheduleColumns = measureColumns(list);
+    for (int i = 0; i < s.count; ++i)
+        SendMessage(list, LB_INSERTSTRING, WPARAM(-1), LPARAM(i));
+    const RefillPlacement place = placeRefill(previous, s.count, top);
+    SendMessage(list, LB_SETSEL, TRUE, place.selection);
+    if (place.top >= 0)
+        SendMessage(list, LB_SETTOPINDEX, WPARAM(place.top), 0);
+    SendMessage(list, WM_SETREDRAW, TRUE, 0);
+}
+
+void drawRight(HDC dc, const RECT& item, int right, const char* text)
+{
+    if (!text[0])
+        return;
+    RECT r{item.left, item.top, item.left + right, item.bottom};
+    DrawText(dc, text, -1, &r, DT_RIGHT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+}
+
+void drawRow(ShellState& shell, const DRAWITEMSTRUCT& item)
+{
+    ScheduleRowText row;
+    if (!formatScheduleRow(shell.calc, int(item.itemData), row))
+        return;
+    const ScheduleColumns& c = shell.scheduleColumns;
+    HDC dc = item.hDC;
+    const RECT& r = item.rcItem;
+    HGDIOBJ old = SelectObject(dc, listFont(item.hwndItem));
+    // The background is painted already; the texts only add their glyphs.
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    if (row.layout == ScheduleRowLayout::Total) {
+        TextOut(dc, r.left + 3, r.top, row.label, -1);
+    } else {
+        drawRight(dc, r, row.layout == ScheduleRowLayout::Principal ? c.principalNumberRight : c.numberRight,
+                  row.number);
+        if (row.date[0])
+            ExtTextOut(dc, r.left + c.dateLeft, r.top, 0, nullptr, row.date, DATE_TEXT_LENGTH, DATE_ADVANCES);
+        drawRight(dc, r, c.rateRight, row.rate);
+        drawRight(dc, r, c.balanceRight, row.balance);
+    }
+    drawRight(dc, r, c.amountRight, row.amount);
+    drawRight(dc, r, c.interestRight, row.interest);
+    drawRight(dc, r, c.principalRight, row.principal);
+    SetBkMode(dc, oldMode);
+    SelectObject(dc, old);
+}
+
+void paintBackground(const DRAWITEMSTRUCT& item)
+{
+    const bool selected = (item.itemState & ODS_SELECTED) != 0;
+    const COLORREF back = GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
+    HBRUSH brush = CreateSolidBrush(back);
+    HGDIOBJ old = SelectObject(item.hDC, brush);
+    FillRect(item.hDC, &item.rcItem, brush);
+    SetBkColor(item.hDC, back);
+    SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    SelectObject(item.hDC, old);
+    DeleteObject(brush);
+}
+
+void drawItem(ShellState& shell, const DRAWITEMSTRUCT& item)
+{
+    if (shell.calc.state.count <= 0)
+        return;
+    if (int(item.itemID) == -1) {
+        DrawFocusRect(item.hDC, &item.rcItem);
+        return;
+    }
+    if (item.itemAction & ODA_DRAWENTIRE) {
+        paintBackground(item);
+        drawRow(shell, item);
+    } else if (item.itemAction & ODA_SELECT) {
+        paintBackground(item);
+        drawRow(shell, item);
+        if (item.itemAction & ODA_FOCUS)
+            DrawFocusRect(item.hDC, &item.rcItem);
+    } else if (item.itemAction & ODA_FOCUS) {
+        DrawFocusRect(item.hDC, &item.rcItem);
+    }
+}
+
+void toggleAssumptions(ShellState& shell, HWND view)
+{
+    if (shell.assumptionsWindow) {
+        DestroyWindow(shell.assumptionsWindow);
+        shell.assumptionsWindow = nullptr;
+        return;
+    }
+    shell.assumptionsWindow = CreateDialog(shell.hInstance, "ASSUMPTIONS", view, ASSUMPMSGPROC);
+    if (shell.assumptionsWindow)
+        ShowWindow(shell.assumptionsWindow, SW_SHOW);
+}
+
+void handOverToCalculator(ShellState& shell)
+{
+    closeScheduleWindows(shell);
+    shell.calc.state.calcStatus = 0;
+    // The main window makes the calculator panel; the view never reaches into it.
+    SendMessage(shell.mainWindow, WM_USER, MAINREQ_CREATE_CALCULATOR, 0);
+    SendMessage(shell.mainWindow, WM_CALCSTATE, CALCSTATE_REFRESH, REFRESH_FROM_VIEW);
+}
+
+LRESULT onCommand(ShellState& shell, HWND view, int id, UINT code)
+{
+    switch (id) {
+    case AMORT_PRINT:
+        PostMessage(shell.mainWindow, WM_COMMAND, PRINT_SCHEDULE_COMMAND, 0);
+        return TRUE;
+    case AMORT_ASSUMPTIONS:
+        toggleAssumptions(shell, view);
+        return TRUE;
+    case AMORT_CALCULATOR:
+        PostMessage(view, WM_COMMAND, IDCANCEL, 0);
+        return TRUE;
+    case IDCANCEL:
+        handOverToCalculator(shell);
+        return TRUE;
+    case AMORT_TITLE_EDIT:
+        if (code == EN_SETFOCUS)
+            prepareEditForTyping(view, AMORT_TITLE_EDIT);
+        else if (code == EN_KILLFOCUS)
+            readTitle(view, shell.calc.state);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+}  // namespace
+
+LRESULT AMORT_MSGPROC(HWND view, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    ShellState& shell = shellState();
+    switch (message) {
+    case WM_INITDIALOG: {
+        shell.scheduleWindow = view;
+        HWND list = GetDlgItem(view, AMORT_LIST);
+        SendMessage(list, WM_SETREDRAW, FALSE, 0);
+        applyKindTexts(view, shell.calc.state, 50);
+        SetDlgItemText(view, AMORT_TITLE_EDIT, shell.calc.state.title);
+        SendDlgItemMessage(view, AMORT_TITLE_EDIT, EM_LIMITTEXT, TITLE_EDIT_LIMIT, 0);
+        SendMessage(view, WM_REFILL_SCHEDULE, 0, 0);
+        SendMessage(list, WM_SETREDRAW, TRUE, 0);
+        return TRUE;
+    }
+    case WM_REFILL_SCHEDULE:
+        refill(shell, view, lParam);
+        return TRUE;
+    case WM_DRAWITEM: {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (!item || item->CtlID != AMORT_LIST)
+            return FALSE;
+        drawItem(shell, *item);
+        return TRUE;
+    }
+    case WM_COMMAND:
+        return onCommand(shell, view, int(LOWORD(wParam)), HIWORD(lParam));
+    case WM_CLOSE:
+        ShowWindow(shell.mainWindow, SW_HIDE);
+        closeScheduleWindows(shell);
+        return TRUE;
+    case WM_DESTROY:
+        if (shell.scheduleWindow == view)
+            shell.scheduleWindow = nullptr;
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+void refreshScheduleView()
+{
+    ShellState& shell = shellState();
+    HWND view = shell.scheduleWindow;
+    if (!view)
+        return;
+    applyKindTexts(view, shell.calc.state, 100);
+    SetDlgItemText(view, AMORT_TITLE_EDIT, shell.calc.state.title);
+    refreshScheduleBasis();
+    PostMessage(view, WM_REFILL_SCHEDULE, 0, 1);
+    InvalidateRect(view, nullptr, TRUE);
+    if (HWND panel = shell.assumptionsWindow) {
+        SendMessage(panel, WM_INITDIALOG, 0, 0);
+        InvalidateRect(panel, nullptr, TRUE);
+    }
+}
+
+void refreshScheduleBasis()
+{
+    ShellState& shell = shellState();
+    updatePerScheduleFlags(shell.calc);
+    if (HWND panel = shell.assumptionsWindow) {
+        SendMessage(panel, WM_REFRESH_ASSUMPTIONS, 0, 0);
+        InvalidateRect(panel, nullptr, TRUE);
+    }
+}
+
+bool scheduleKeyFilter(const MSG* msg)
+{
+    ShellState& shell = shellState();
+    if (!shell.scheduleWindow || !shell.assumptionsWindow || msg->message != WM_KEYDOWN ||
+        msg->wParam != VK_ESCAPE)
+        return false;
+    HWND list = GetDlgItem(shell.scheduleWindow, AMORT_LIST);
+    SetFocus(msg->hwnd == list ? shell.assumptionsWindow : list);
+    return true;
+}
+
+void closeScheduleWindows(ShellState& shell)
+{
+    HWND view = shell.scheduleWindow;
+    if (view && GetFocus() == GetDlgItem(view, AMORT_TITLE_EDIT))
+        readTitle(view, shell.calc.state);
+    if (shell.assumptionsWindow) {
+        DestroyWindow(shell.assumptionsWindow);
+        shell.assumptionsWindow = nullptr;
+    }
+    if (view)
+        DestroyWindow(view);
+    shell.scheduleWindow = nullptr;
+}

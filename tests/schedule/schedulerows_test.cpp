@@ -1,0 +1,213 @@
+// The rows of the schedule list: column edges from measured sample widths, the texts of the
+// three row layouts with their number forms, and where a refill selects and scrolls.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/calculation.h"
+#include "schedule/schedulerows.h"
+
+namespace {
+
+DayNumber day(int d, int m, int y)
+{
+    return dateToDayNumber(static_cast<int16_t>(d), static_cast<int16_t>(m), static_cast<int16_t>(y));
+}
+
+ScheduleEntry ordinary(double payment, double interest, double ratePercent, double balance)
+{
+    ScheduleEntry e{};
+    e.date = day(15, 2, 1993);
+    e.flags = ENTRY_PAYMENT | ENTRY_COMPOUNDS;
+    e.payment = payment;
+    e.interest = interest;
+    e.rate = ratePercent / 100.0;
+    e.balance = balance;
+    e.paymentNumber = 7;
+    return e;
+}
+
+struct Rows : ::testing::Test {
+    Calculation calc;
+
+    ScheduleRowText row(const ScheduleEntry& e, int16_t kind = KIND_LOAN_ANNUITY, int at = 1)
+    {
+        calc.state.kind = kind;
+        ScheduleEntry first = ordinary(0, 0, 0, 0);
+        first.flags = ENTRY_PRINCIPAL;
+        first.paymentNumber = 0;
+        calc.store.entries.assign(static_cast<size_t>(at + 1), first);
+        calc.store.entries[static_cast<size_t>(at)] = e;
+        calc.store.present = true;
+        calc.state.count = static_cast<int16_t>(at + 1);
+        ScheduleRowText text;
+        EXPECT_TRUE(formatScheduleRow(calc, at, text));
+        return text;
+    }
+};
+
+TEST(ScheduleColumns, EdgesFollowTheMeasuredSamples)
+{
+    // Widths of a 6-pixel-digit font with a 3-pixel point: "8888" 24, "99999999.00" 63,
+    // "9999999.00" 57, "999.888" 39.
+    const ScheduleColumns c = scheduleColumns({24, 63, 57, 39, 57, 63});
+    EXPECT_EQ(c.numberRight, 22);
+    EXPECT_EQ(c.principalNumberRight, 24);
+    EXPECT_EQ(c.dateLeft, 26);
+    EXPECT_EQ(c.amountRight, 161);
+    EXPECT_EQ(c.interestRight, 218);
+    EXPECT_EQ(c.rateRight, 255);
+    EXPECT_EQ(c.principalRight, 312);
+    EXPECT_EQ(c.balanceRight, 375);
+    int sum = 0;
+    for (int step : DATE_ADVANCES)
+        sum += step;
+    EXPECT_EQ(sum, DATE_WIDTH);
+}
+
+TEST_F(Rows, OrdinaryLoanRowReadsEveryColumn)
+{
+    ScheduleEntry e = ordinary(1234.5, 12.5, 10.5, 98765.43);
+    e.balloon = 100;  // a loan shows the balloon with the payment
+    const ScheduleRowText t = row(e);
+    EXPECT_EQ(t.layout, ScheduleRowLayout::Ordinary);
+    EXPECT_STREQ(t.number, "   7");
+    EXPECT_STREQ(t.date, "Feb 15, 1993 ");
+    EXPECT_STREQ(t.amount, "   1334.50");
+    EXPECT_STREQ(t.interest, "    12.50");
+    EXPECT_STREQ(t.rate, "10.500");
+    EXPECT_STREQ(t.principal, "  1322.00");
+    EXPECT_STREQ(t.balance, "   98765.43");
+}
+
+TEST_F(Rows, SavingsShowDepositPlusInterestWithoutTheBalloon)
+{
+    ScheduleEntry e = ordinary(100, 2.5, 6, 5000);
+    e.balloon = 40;
+    const ScheduleRowText t = row(e, KIND_SAVINGS_INVESTMENT);
+    EXPECT_STREQ(t.amount, "    100.00");
+    EXPECT_STREQ(t.principal, "   102.50");
+}
+
+struct NumberCase {
+    const char* what;
+    double payment, interest, ratePercent, balance;
+    const char* amount;
+    const char* interestText;
+    const char* rate;
+    const char* balanceText;
+};
+
+TEST_F(Rows, NumberFormsAtTheirLimits)
+{
+    const NumberCase cases[] = {
+        {"an amount beyond 99,999,999.99 switches to three exponent digits", 1234567890.0, 0, 5, 0,
+         "1.235e+009", "     0.00", " 5.000", "       0.00"},
+        {"99,999,999.99 still fits the fixed form", 99999999.99, 0, 5, 0, "99999999.99", "     0.00",
+         " 5.000", "       0.00"},
+        {"a negative interest below 0.009 shows as zero, not -0.00", 100, -0.004, 5, 0,
+         "    100.00", "     0.00", " 5.000", "       0.00"},
+        {"1234.5 percent has one decimal", 100, 1, 1234.5, 0, "    100.00", "     1.00", "1234.5",
+         "       0.00"},
+        {"999.999 percent keeps three", 100, 1, 999.999, 0, "    100.00", "     1.00", "999.999",
+         "       0.00"},
+        {"a rate below 0.0009 percent shows as zero", 100, 1, -0.0005, 0, "    100.00",
+         "     1.00", " 0.000", "       0.00"},
+        {"interest beyond 9,999,999.99", 100, 12345678.0, 5, 0, "    100.00", "1.235e+007", " 5.000",
+         "       0.00"},
+        {"a balance beyond 99,999,999.99 has four decimals", 100, 1, 5, -123456789.0, "    100.00",
+         "     1.00", " 5.000", "-1.2346e+008"},
+    };
+    for (const NumberCase& c : cases) {
+        const ScheduleRowText t = row(ordinary(c.payment, c.interest, c.ratePercent, c.balance));
+        EXPECT_STREQ(t.amount, c.amount) << c.what;
+        EXPECT_STREQ(t.interest, c.interestText) << c.what;
+        EXPECT_STREQ(t.rate, c.rate) << c.what;
+        EXPECT_STREQ(t.balance, c.balanceText) << c.what;
+    }
+}
+
+TEST_F(Rows, PrincipalRowsPastTheFirstReadPrin)
+{
+    ScheduleEntry e = ordinary(0, 12345678.0, 5, 2000);
+    e.flags = ENTRY_PRINCIPAL;
+    e.paymentNumber = 0;
+    const ScheduleRowText t = row(e);
+    EXPECT_EQ(t.layout, ScheduleRowLayout::Principal);
+    EXPECT_STREQ(t.number, "PRIN");
+    EXPECT_STREQ(t.interest, "12345678.00");  // never the exponent form here
+    EXPECT_STREQ(t.principal, "     0.00");
+    EXPECT_STREQ(t.balance, "    2000.00");
+
+    // The start-date entry is flagged the same way and drawn as an ordinary row.
+    ScheduleRowText first;
+    ASSERT_TRUE(formatScheduleRow(calc, 0, first));
+    EXPECT_EQ(first.layout, ScheduleRowLayout::Ordinary);
+    EXPECT_STREQ(first.number, "");
+}
+
+TEST_F(Rows, TotalRowsAreLabelledByFrequencyAndDate)
+{
+    ScheduleEntry sub{};
+    sub.flags = ENTRY_SUBTOTAL;
+    sub.date = day(31, 3, 1993);
+    sub.payment = 300;
+    sub.interest = 1234567890.0;
+    calc.state.subtotalFrequency = SUBTOTAL_MONTHLY;
+    ScheduleRowText t = row(sub);
+    EXPECT_EQ(t.layout, ScheduleRowLayout::Total);
+    EXPECT_STREQ(t.label, "SUBTOTAL:");
+    EXPECT_STREQ(t.amount, "    300.00");
+    EXPECT_STREQ(t.interest, "1.235e+009");
+    EXPECT_STREQ(t.number, "");
+    EXPECT_STREQ(t.date, "");
+    EXPECT_STREQ(t.rate, "");
+    EXPECT_STREQ(t.balance, "");
+
+    sub.date = 0;
+    EXPECT_STREQ(row(sub).label, "GRAND TOTAL:");
+    calc.state.subtotalFrequency = SUBTOTAL_END;
+    EXPECT_STREQ(row(sub).label, "TOTAL:");
+}
+
+TEST_F(Rows, RowsOutsideTheScheduleAreBlankAndFlagged)
+{
+    row(ordinary(1, 1, 1, 1));
+    ScheduleRowText t;
+    EXPECT_FALSE(formatScheduleRow(calc, 2, t));
+    EXPECT_EQ(calc.state.calcStatus, STATUS_OUT_OF_RANGE);
+    calc.state.calcStatus = 0;
+    calc.store.present = false;
+    EXPECT_FALSE(formatScheduleRow(calc, 0, t));
+    EXPECT_EQ(calc.state.calcStatus, STATUS_NO_MEMORY);
+}
+
+TEST(RefillPlacement, SelectionAndTopRow)
+{
+    struct Case {
+        const char* what;
+        uint16_t previous;
+        int count, oldTop;
+        int selection, top;
+    };
+    const Case cases[] = {
+        {"a first fill of 30 rows selects row 23 and shows row 16 on top", 0xFFFF, 30, 0, 23, 16},
+        {"a first fill of 8 rows opens at the start", 0xFFFF, 8, 0, 0, -1},
+        {"a first fill of 9 rows selects the seventh-last", 0xFFFF, 9, 0, 2, 0},
+        {"asking for the first row", 0, 30, 10, 0, -1},
+        {"a selection 2 rows below the top keeps the scroll", 12, 30, 10, 12, 10},
+        {"a selection 11 rows below the top keeps the scroll", 21, 30, 10, 21, 10},
+        {"12 rows below the top scrolls it 7 from the top", 22, 30, 10, 22, 15},
+        {"the top row itself scrolls when past row 13", 20, 30, 20, 20, 13},
+        {"a selection above the top row", 5, 30, 10, 5, -1},
+        {"a selection beyond the shrunken list", 40, 30, 30, 23, 16},
+        {"a selection equal to the new count starts over", 30, 30, 20, 0, -1},
+    };
+    for (const Case& c : cases) {
+        const RefillPlacement p = placeRefill(c.previous, c.count, c.oldTop);
+        EXPECT_EQ(p.selection, c.selection) << c.what;
+        EXPECT_EQ(p.top, c.top) << c.what;
+    }
+}
+
+}  // namespace
