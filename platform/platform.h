@@ -1,7 +1,8 @@
-// The platform layer in one include: windows and the queue, dialogs, menus, message boxes,
-// drawing and the system services. Window and dialog procedures include this.
+// The platform layer in one include: windows and the queue, dialogs, the file dialogs, menus,
+// message boxes, drawing and the system services. Window and dialog procedures include this.
 #pragma once
 
+#include "platform/commdlg.h"
 #include "platform/dialog.h"
 #include "platform/dialogtemplate.h"
 #include "platform/gdi.h"

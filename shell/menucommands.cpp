@@ -1,5 +1,7 @@
 #include "shell/menucommands.h"
 
+#include "engine/schedulestore.h"
+#include "exchange/ui/calcfilecommands.h"
 #include "platform/platform.h"
 #include "resources/menus.h"
 #include "resources/shelldialogs.h"
@@ -13,6 +15,8 @@ namespace {
 
 constexpr int CALC_CLEAR_BUTTON = 115;
 constexpr int CALC_PERIODS_EDIT = 104;
+constexpr int MSG_NOT_VALID = 950;
+constexpr int MSG_TOO_FEW_TO_SAVE = 353;
 
 void enableItem(HMENU menu, UINT item, bool enabled, UINT by = MF_BYCOMMAND)
 {
@@ -41,7 +45,29 @@ void newCalculation(ShellState& shell)
     shell.calculationSaved = 0;
 }
 
+void openCommand(ShellState& shell)
+{
+    if (confirmDiscard(shell))
+        openCalculationFile(shell);
+}
+
 }  // namespace
+
+bool saveCurrentCalculation(ShellState& shell, bool throughDialog)
+{
+    const int state = int(SendMessage(shell.mainWindow, WM_CALCSTATE, CALCSTATE_QUERY, 0));
+    if (state != CALCSTATE_VALID) {
+        showMessage(shell, MSG_NOT_VALID, MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (tooFewPeriods(shell.calc)) {
+        showMessage(shell, MSG_TOO_FEW_TO_SAVE, MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (throughDialog || shell.currentFilePath.empty())
+        return saveThroughDialog(shell);
+    return saveCalculation(shell);
+}
 
 void enableMenuItems(ShellState& shell, HMENU menu)
 {
@@ -101,6 +127,15 @@ bool runMenuCommand(ShellState& shell, int command, LPARAM)
     case IDM_NEW:
         newCalculation(shell);
         break;
+    case IDM_OPEN:
+        openCommand(shell);
+        break;
+    case IDM_SAVE:
+        saveCurrentCalculation(shell, false);
+        break;
+    case IDM_SAVE_AS:
+        saveCurrentCalculation(shell, true);
+        break;
     case IDM_EXIT:
         PostMessage(shell.mainWindow, WM_CLOSE, 0, 0);
         break;
@@ -115,8 +150,8 @@ bool runMenuCommand(ShellState& shell, int command, LPARAM)
         DialogBox(shell.hInstance, "ABOUT", shell.mainWindow, ABOUTMSGPROC);
         break;
     default:
-        // Open, Save, Save As, the exports, DDE Transmit, printing, the view switches and the
-        // subtotal settings come with the parts that do them.
+        // The exports, DDE Transmit, printing, the view switches and the subtotal settings come
+        // with the parts that do them.
         break;
     }
     return true;
