@@ -9,6 +9,8 @@
 #include "resources/menus.h"
 #include "resources/stringtable.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 
@@ -99,13 +101,20 @@ protected:
             }
             const std::string name = typed_.front();
             typed_.pop_front();
-            if (!name.empty()) {
-                QTest::keyClicks(edit, QString::fromStdString(name));
-                QTest::keyClick(edit, Qt::Key_Return);
-            }
+            if (!name.empty())
+                typeAndEnter(edit, name);
             if (record.dialog->isVisible())
                 QTest::keyClick(edit, Qt::Key_Escape);
         });
+    }
+
+    // The completion list that typing may open is closed with Escape before Enter.
+    static void typeAndEnter(QLineEdit* edit, const std::string& text)
+    {
+        QTest::keyClicks(edit, QString::fromStdString(text));
+        if (QCompleter* completer = edit->completer(); completer && completer->popup()->isVisible())
+            QTest::keyClick(completer->popup(), Qt::Key_Escape);
+        QTest::keyClick(edit, Qt::Key_Return);
     }
 
     std::string caption() { return getWindowText(shell().mainWindow); }
@@ -285,7 +294,8 @@ TEST_F(FilesTest, ASaveIntoAFolderWhereNothingCanBeMadeKeepsTheOldFileAndNamesIt
     start();
     solvePayment();
     const std::string file = path("locked/loan.nsb");
-    answerFileDialogs({file});
+    shell().currentDirectory = path("locked");   // where the save dialog starts
+    answerFileDialogs({"loan.nsb"});
     choose(IDM_SAVE_AS);
     const Bytes old = contentOf(file);
     ASSERT_FALSE(old.empty());
@@ -300,7 +310,7 @@ TEST_F(FilesTest, ASaveIntoAFolderWhereNothingCanBeMadeKeepsTheOldFileAndNamesIt
 
     boxes_.clear();
     answerBoxes({IDOK});
-    answerFileDialogs({path("locked/other.nsb")});
+    answerFileDialogs({"other.nsb"});  // the dialog starts where the last file was saved
     choose(IDM_SAVE_AS);
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].text, std::string(loadString(965)) + "\n" + path("locked/other.nsb"));
