@@ -2,21 +2,19 @@
 
 #include "engine/schedulestore.h"
 #include "exchange/ui/calcfilecommands.h"
+#include "input/ui/calculatorpanel.h"
 #include "platform/platform.h"
+#include "resources/calculatordialogs.h"
 #include "resources/menus.h"
 #include "resources/shelldialogs.h"
+#include "resources/stringids.h"
 #include "shell/aboutdialogs.h"
-#include "shell/calculatorview.h"
 #include "shell/mainwindow.h"
-#include "shell/messageboxes.h"
-#include "shell/shellstate.h"
+#include "ui/messageboxes.h"
+#include "ui/shellstate.h"
+#include "ui/windowservices.h"
 
 namespace {
-
-constexpr int CALC_CLEAR_BUTTON = 115;
-constexpr int CALC_PERIODS_EDIT = 104;
-constexpr int MSG_NOT_VALID = 950;
-constexpr int MSG_TOO_FEW_TO_SAVE = 353;
 
 void enableItem(HMENU menu, UINT item, bool enabled, UINT by = MF_BYCOMMAND)
 {
@@ -40,7 +38,7 @@ void newCalculation(ShellState& shell)
         return;
     shell.clearingForNew = 1;
     if (shell.calculatorWindow)
-        SendMessage(shell.calculatorWindow, WM_COMMAND, CALC_CLEAR_BUTTON, 0);
+        SendMessage(shell.calculatorWindow, WM_COMMAND, CALC_CLEAR, 0);
     shell.clearingForNew = 0;
     shell.calculationSaved = 0;
 }
@@ -57,11 +55,11 @@ bool saveCurrentCalculation(ShellState& shell, bool throughDialog)
 {
     const int state = int(SendMessage(shell.mainWindow, WM_CALCSTATE, CALCSTATE_QUERY, 0));
     if (state != CALCSTATE_VALID) {
-        showMessage(shell, MSG_NOT_VALID, MB_ICONEXCLAMATION);
+        showMessage(shell, IDS_NOT_VALID, MB_ICONEXCLAMATION);
         return false;
     }
     if (tooFewPeriods(shell.calc)) {
-        showMessage(shell, MSG_TOO_FEW_TO_SAVE, MB_ICONEXCLAMATION);
+        showMessage(shell, IDS_TOO_FEW_TO_SAVE, MB_ICONEXCLAMATION);
         return false;
     }
     if (throughDialog || shell.currentFilePath.empty())
@@ -144,7 +142,7 @@ bool runMenuCommand(ShellState& shell, int command, LPARAM)
         break;
     case IDM_CLEAR_CALCULATOR:
         if (shell.calculatorWindow)
-            PostMessage(shell.calculatorWindow, WM_COMMAND, CALC_CLEAR_BUTTON, 0);
+            PostMessage(shell.calculatorWindow, WM_COMMAND, CALC_CLEAR, 0);
         break;
     case IDM_ABOUT:
         DialogBox(shell.hInstance, "ABOUT", shell.mainWindow, ABOUTMSGPROC);

@@ -4,10 +4,12 @@
 #include "exchange/calcfile.h"
 #include "exchange/safesave.h"
 #include "platform/platform.h"
+#include "resources/calculatordialogs.h"
 #include "resources/menus.h"
+#include "resources/stringids.h"
 #include "resources/stringtable.h"
-#include "shell/messageboxes.h"
-#include "shell/shellstate.h"
+#include "ui/messageboxes.h"
+#include "ui/shellstate.h"
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -15,12 +17,6 @@
 
 namespace {
 
-constexpr int STR_PROGRAM_TITLE = 670;
-constexpr int STR_TEXT_FILTER = 370;
-constexpr int STR_CALCULATION_FILTER = 371;
-constexpr int MSG_OPEN_DIALOG_FAILED = 964;
-constexpr int MSG_SAVE_DIALOG_FAILED = 979;
-constexpr int CALC_PERIODS_EDIT = 104;
 
 // Any path of this system fits the file buffer, any file name the title buffer.
 constexpr size_t PATH_BUFFER = 4096;
@@ -161,7 +157,7 @@ std::optional<ChosenFile> chooseSaveFile(ShellState& shell, SaveKind kind)
     if (shell.currentDirectory.empty())
         shell.currentDirectory = currentDirectory();
     const std::string filter =
-        dialogFilter(kind == SaveKind::Text ? STR_TEXT_FILTER : STR_CALCULATION_FILTER);
+        dialogFilter(kind == SaveKind::Text ? IDS_TEXT_FILE_FILTER : IDS_CALC_FILE_FILTER);
     std::vector<char> file(PATH_BUFFER, '\0');
     std::vector<char> name(NAME_BUFFER, '\0');
     OPENFILENAME ofn;
@@ -178,7 +174,7 @@ std::optional<ChosenFile> chooseSaveFile(ShellState& shell, SaveKind kind)
     ofn.lpstrDefExt = kind == SaveKind::Text ? "NST" : "NSB";
     if (!GetSaveFileName(&ofn)) {
         if (CommDlgExtendedError() != 0)
-            showMessage(shell, MSG_SAVE_DIALOG_FAILED, MB_ICONSTOP);
+            showMessage(shell, IDS_SAVE_AS_DIALOG_FAILED, MB_ICONSTOP);
         return std::nullopt;
     }
     ChosenFile chosen {file.data(), name.data()};
@@ -190,7 +186,7 @@ bool openCalculationFile(ShellState& shell)
 {
     if (shell.currentDirectory.empty())
         shell.currentDirectory = currentDirectory();
-    const std::string filter = dialogFilter(STR_CALCULATION_FILTER);
+    const std::string filter = dialogFilter(IDS_CALC_FILE_FILTER);
     std::vector<char> file(PATH_BUFFER, '\0');
     std::vector<char> name(NAME_BUFFER, '\0');
     OPENFILENAME ofn;
@@ -209,7 +205,7 @@ bool openCalculationFile(ShellState& shell)
     if (!GetOpenFileName(&ofn)) {
         shell.fileDialogActive = 0;
         if (CommDlgExtendedError() != 0)
-            showMessage(shell, MSG_OPEN_DIALOG_FAILED, MB_ICONSTOP);
+            showMessage(shell, IDS_OPEN_DIALOG_FAILED, MB_ICONSTOP);
         if (shell.calculatorWindow)
             PostMessage(shell.calculatorWindow, WM_COMMAND, CALC_PERIODS_EDIT,
                         MAKELPARAM(0, EN_SETFOCUS));
@@ -232,14 +228,14 @@ bool openCalculationFile(ShellState& shell)
     shell.fileDialogActive = 0;
     if (!loaded) {
         showFailure(shell, failure,
-                    failure.stringId == MSG_NOT_OUR_FORMAT ? MB_ICONEXCLAMATION : MB_ICONSTOP);
+                    failure.stringId == IDS_NOT_OUR_FORMAT ? MB_ICONEXCLAMATION : MB_ICONSTOP);
         if (hadSchedule && !entriesReachable(shell.calc))
             scheduleLost(shell);
         return false;
     }
     shell.currentFilePath = path;
     shell.currentFileName = title;
-    setCaption(shell, std::string(loadString(STR_PROGRAM_TITLE)));
+    setCaption(shell, std::string(loadString(IDS_PRODUCT_NAME)));
     shell.calculationSaved = 1;
     return true;
 }
@@ -253,7 +249,7 @@ bool saveThroughDialog(ShellState& shell)
     int saved = 0;
     {
         WaitCursor wait;
-        saved = saveTo(shell, chosen->path, MSG_CREATE_FAILED_AS, failure);
+        saved = saveTo(shell, chosen->path, IDS_CREATE_FAILED_AS, failure);
     }
     if (!saved) {
         showFailure(shell, failure, MB_ICONSTOP);
@@ -274,7 +270,7 @@ bool saveCalculation(ShellState& shell)
     int saved = 0;
     {
         WaitCursor wait;
-        saved = saveTo(shell, shell.currentFilePath, MSG_CREATE_FAILED, failure);
+        saved = saveTo(shell, shell.currentFilePath, IDS_CREATE_FAILED, failure);
     }
     if (!saved) {
         showFailure(shell, failure, MB_ICONSTOP);
@@ -301,7 +297,7 @@ int openStartupFile(ShellState& shell)
         return 0;
     }
     showLoadedCalculation(shell);
-    setCaption(shell, std::string(loadString(STR_PROGRAM_TITLE)));
+    setCaption(shell, std::string(loadString(IDS_PRODUCT_NAME)));
     shell.calculationSaved = 1;
     return 1;
 }
