@@ -4,6 +4,7 @@
 
 #include "engine/calculation.h"
 #include "engine/headlesshooks.h"
+#include "engine/schedulestore.h"
 #include "engine/solve.h"
 #include "exchange/safesave.h"
 #include "resources/stringids.h"
@@ -12,7 +13,6 @@
 namespace {
 
 constexpr uint16_t INTEREST_METHOD_AFTER_SOLVE = INTEREST_SIMPLE;
-constexpr uint16_t TOO_FEW_PERIODS_WALK = WALK_BACKWARD | ENTRY_PAYMENT | ENTRY_COMPOUNDS | ENTRY_PRINCIPAL;
 
 void addMessage(Outcome& outcome, int stringId, std::string_view text)
 {
@@ -21,16 +21,6 @@ void addMessage(Outcome& outcome, int stringId, std::string_view text)
     m.style = MB_ICONEXCLAMATION;
     m.text = plainMessageText(text);
     outcome.messages.push_back(std::move(m));
-}
-
-// A schedule needs two periods paid in advance, or three in arrears, to be saved.
-bool tooFewPeriods(Calculation& calc)
-{
-    int p = calc.state.count;
-    walkEntries(calc, p, TOO_FEW_PERIODS_WALK);
-    calc.state.calcStatus = 0;
-    return (calc.state.paymentTiming == TIMING_ADVANCE && p < 2) ||
-           (calc.state.paymentTiming == TIMING_ARREARS && p < 3);
 }
 
 int saveResult(Calculation& calc, const std::string& path, Outcome& outcome)

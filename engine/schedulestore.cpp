@@ -80,6 +80,17 @@ int walkEntries(Calculation& calc, int& p, uint16_t mask)
     return 1;
 }
 
+bool tooFewPeriods(Calculation& calc)
+{
+    constexpr uint16_t walk = WALK_BACKWARD | ENTRY_PAYMENT | ENTRY_COMPOUNDS | ENTRY_PRINCIPAL;
+    const uint16_t status = calc.state.calcStatus;
+    int p = calc.state.count;
+    walkEntries(calc, p, walk);
+    calc.state.calcStatus = status;
+    return (calc.state.paymentTiming == TIMING_ADVANCE && p < 2) ||
+           (calc.state.paymentTiming == TIMING_ARREARS && p < 3);
+}
+
 int readEntry(Calculation& calc, int index, double& payment, double& ratePercent,
               int16_t& month, int16_t& day, int16_t& year, uint16_t& flags)
 {

@@ -70,5 +70,10 @@ void updatePerScheduleFlags(Calculation& calc);
 void resetCalculationBlocks(Calculation& calc);
 void freeCalculationBlocks(Calculation& calc);
 
+// A schedule is too short to be saved or viewed when, walking back from its end over payments,
+// compounding points and the start, fewer than two periods paid in advance (three in arrears)
+// lie before the last of them. Leaves calcStatus as it was.
+bool tooFewPeriods(Calculation& calc);
+
 // Whether the entries can be reached: the store holds them and count fits what it holds.
 bool entriesReachable(const Calculation& calc);

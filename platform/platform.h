@@ -1,7 +1,9 @@
-// The platform layer in one include: windows and the queue, dialogs, menus, message boxes,
-// drawing, the system services, instances and libraries. Window and dialog procedures include this.
+// The platform layer in one include: windows and the queue, dialogs, the file dialogs, menus,
+// message boxes, drawing, the system services, instances and libraries. Window and dialog
+// procedures include this.
 #pragma once
 
+#include "platform/commdlg.h"
 #include "platform/dialog.h"
 #include "platform/dialogtemplate.h"
 #include "platform/gdi.h"

@@ -5,6 +5,7 @@
 #include "platform/qtinterop.h"
 
 #include <QApplication>
+#include <QSessionManager>
 #include <QClipboard>
 #include <QDate>
 #include <QDir>
@@ -25,6 +26,7 @@ namespace {
 
 struct SystemState {
     std::optional<DWORD> freeSpace;
+    std::optional<std::uint64_t> diskSpace;
     std::optional<std::string> moduleFile;
     std::optional<LocalDate> today;
     std::optional<std::string> directory;
@@ -95,6 +97,26 @@ void initPlatform()
             if (IsWindow(hwnd))
                 SendMessage(hwnd, WM_ACTIVATEAPP, now ? TRUE : FALSE, 0);
     });
+#ifndef QT_NO_SESSIONMANAGER
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp, [](QSessionManager& manager) {
+        // Without the right to ask the user, nothing is asked and the session ends.
+        if (manager.allowsInteraction()) {
+            const bool mayEnd = queryEndSession() != FALSE;
+            manager.release();
+            if (!mayEnd)
+                manager.cancel();
+        }
+    });
+#endif
+}
+
+BOOL queryEndSession()
+{
+    for (HWND hwnd : liveTopLevelWindows())
+        if (IsWindow(hwnd) && hwnd->kind == WindowKind::Own &&
+            !SendMessage(hwnd, WM_QUERYENDSESSION, 0, 0))
+            return FALSE;
+    return TRUE;
 }
 
 Startup startupFromArguments(const std::vector<std::string>& arguments)
@@ -136,6 +158,10 @@ DWORD GetFreeSpace(UINT)
 }
 
 void setFreeSpaceForTesting(std::optional<DWORD> bytes) { system().freeSpace = bytes; }
+
+void setDiskSpaceForTesting(std::optional<std::uint64_t> bytes) { system().diskSpace = bytes; }
+
+std::optional<std::uint64_t> diskSpaceForTesting() { return system().diskSpace; }
 
 BOOL OpenClipboard(HWND)
 {

@@ -6,6 +6,7 @@
 
 #include "platform/types.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -24,12 +25,23 @@ struct Startup {
     int cmdShow = 0;
 };
 void initPlatform();
+// The end of the session (logging out, shutting down): the desktop's session manager asks the
+// program first, and every top-level window of a registered class gets WM_QUERYENDSESSION; the
+// first that answers FALSE keeps the session going. initPlatform ties this to Qt's commit-data
+// request when the session manager lets the program ask the user.
+BOOL queryEndSession();
 Startup startupFromArguments(const std::vector<std::string>& arguments);
 
 // Free global memory in bytes: the system's available memory, capped at 0x7FFFFFFF, or the
 // value a test set (std::nullopt returns to the system's figure).
 DWORD GetFreeSpace(UINT flags);
 void setFreeSpaceForTesting(std::optional<DWORD> bytes);
+
+// Room on the disk for the program's files, as a test sets it: while it is set, each file the
+// program writes takes at most this many bytes and its next write fails as on a full disk
+// (ENOSPC). std::nullopt: the disk's own room, nothing simulated.
+void setDiskSpaceForTesting(std::optional<std::uint64_t> bytes);
+std::optional<std::uint64_t> diskSpaceForTesting();
 
 // Timers available to SetTimer (tests set 0 to see the paths without a timer; nullopt: many).
 void setTimerLimitForTesting(std::optional<int> timers);

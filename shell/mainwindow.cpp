@@ -1,6 +1,7 @@
 #include "shell/mainwindow.h"
 
 #include "engine/schedulestore.h"
+#include "exchange/ui/calcfilecommands.h"
 #include "exchange/ui/printing.h"
 #include "input/ui/calculatorpanel.h"
 #include "platform/platform.h"
@@ -81,6 +82,8 @@ LRESULT onRequest(ShellState& shell, WPARAM code)
         createCalculatorView(shell);
         ShowWindow(shell.mainWindow, SW_SHOW);
         break;
+    case MAINREQ_OPEN_STARTUP_FILE:
+        return openStartupFile(shell);
     case MAINREQ_LAYOUT_STATUS_BAR:
         shell.statusBar.layout(shell.mainWindow);
         shell.startedMinimized = 0;
@@ -255,7 +258,10 @@ bool confirmDiscard(ShellState& shell)
         return true;
     if (state == CALCSTATE_VALID && !shell.calculationSaved) {
         const int answer = askMessage(shell, IDS_SAVE_VALID, 0, MB_YESNOCANCEL | MB_ICONQUESTION);
-        // Yes saves the calculation when saving exists; the program goes on whatever the save did.
+        // Yes goes on only once the calculation is in its file: a save that was cancelled or
+        // failed (and said why) keeps the calculation on screen.
+        if (answer == IDYES)
+            return saveCurrentCalculation(shell, false);
         return answer != IDCANCEL;
     }
     if (state == CALCSTATE_REQUIRED || state == CALCSTATE_FRACTIONAL) {

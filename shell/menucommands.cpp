@@ -1,6 +1,7 @@
 #include "shell/menucommands.h"
 
 #include "engine/schedulestore.h"
+#include "exchange/ui/calcfilecommands.h"
 #include "exchange/ui/printing.h"
 #include "input/ui/calculatorpanel.h"
 #include "platform/platform.h"
@@ -71,16 +72,6 @@ void newCalculation(ShellState& shell)
     shell.calculationSaved = 0;
 }
 
-// A schedule whose last event is the first entry (in advance) or one of the first two (in
-// arrears) has too few periods to be shown or saved.
-bool tooFewPeriods(Calculation& calc)
-{
-    int p = calc.state.count;
-    if (!walkEntries(calc, p, LAST_EVENT_MASK))
-        p = 0;
-    return calc.state.paymentTiming == TIMING_ADVANCE ? p < 2 : p < 3;
-}
-
 // The schedule view takes the calculator's place.
 void viewSchedule(ShellState& shell)
 {
@@ -134,7 +125,29 @@ void subtotalSettings(ShellState& shell, LPARAM lParam)
         shell.calc.hooks->pushAdviseUpdates();
 }
 
+void openCommand(ShellState& shell)
+{
+    if (confirmDiscard(shell))
+        openCalculationFile(shell);
+}
+
 }  // namespace
+
+bool saveCurrentCalculation(ShellState& shell, bool throughDialog)
+{
+    const int state = int(SendMessage(shell.mainWindow, WM_CALCSTATE, CALCSTATE_QUERY, 0));
+    if (state != CALCSTATE_VALID) {
+        showMessage(shell, IDS_NOT_VALID, MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (tooFewPeriods(shell.calc)) {
+        showMessage(shell, IDS_TOO_FEW_TO_SAVE, MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (throughDialog || shell.currentFilePath.empty())
+        return saveThroughDialog(shell);
+    return saveCalculation(shell);
+}
 
 void enableMenuItems(ShellState& shell, HMENU menu)
 {
@@ -194,6 +207,15 @@ bool runMenuCommand(ShellState& shell, int command, LPARAM lParam)
     case IDM_NEW:
         newCalculation(shell);
         break;
+    case IDM_OPEN:
+        openCommand(shell);
+        break;
+    case IDM_SAVE:
+        saveCurrentCalculation(shell, false);
+        break;
+    case IDM_SAVE_AS:
+        saveCurrentCalculation(shell, true);
+        break;
     case IDM_EXIT:
         PostMessage(shell.mainWindow, WM_CLOSE, 0, 0);
         break;
@@ -223,7 +245,7 @@ bool runMenuCommand(ShellState& shell, int command, LPARAM lParam)
         printSetup(shell);
         break;
     default:
-        // Open, Save, Save As, the exports and DDE Transmit come with the parts that do them.
+        // The exports and DDE Transmit come with the parts that do them.
         break;
     }
     return true;

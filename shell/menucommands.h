@@ -1,8 +1,7 @@
 // The main menu's commands and the rules that enable and gray its items each time it opens.
 //
 // Every command first commits the field being typed in and does nothing while a rejected date
-// waits for correction. Commands of parts not built yet (Open, Save, Save As, the exports, DDE
-// Transmit and the print commands) do nothing.
+// waits for correction. Commands of parts not built yet (the exports and DDE Transmit) do nothing.
 #pragma once
 
 #include "platform/types.h"
@@ -13,3 +12,6 @@ struct ShellState;
 void enableMenuItems(ShellState& shell, HMENU menu);
 // WM_COMMAND: false for an id that is not a menu command.
 bool runMenuCommand(ShellState& shell, int command, LPARAM lParam);
+// Save (to the current file) or Save As: only a valid calculation whose schedule has enough
+// periods (else messages 950 and 353). True when the calculation is now in its file.
+bool saveCurrentCalculation(ShellState& shell, bool throughDialog);

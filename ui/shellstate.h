@@ -31,6 +31,16 @@ constexpr WPARAM MAINREQ_DATE_REJECTED = 3;
 constexpr WPARAM MAINREQ_PERIODS_UNREACHABLE = 11;
 constexpr WPARAM MAINREQ_CREATE_CALCULATOR = 20;
 constexpr WPARAM MAINREQ_LAYOUT_STATUS_BAR = 21;
+// The calculator, while it is created, asks for the file named on the command line; the answer
+// is 1 when it was loaded (and the calculator filled from it), 0 when the calculator starts
+// as without one.
+constexpr WPARAM MAINREQ_OPEN_STARTUP_FILE = 22;
+
+// After a calculation file was opened, the view shown is told to show it: WM_USER with this
+// wParam, sent to the calculator (labels, options and values again) or to the schedule view
+// (captions, title and rows again).
+constexpr WPARAM CALCREQ_REFRESH_AFTER_LOAD = 103;
+constexpr WPARAM SCHEDREQ_REFRESH_AFTER_LOAD = 1;
 
 class HelpViewer;
 class WindowHooks;
@@ -76,6 +86,8 @@ struct ShellState {
     int clearingForNew = 0;       // File New is clearing the calculator
     int newCalculationStarted = 0;// the user began a calculation of his own with File New
     int calculationSaved = 0;     // the calculation as it stands is in its file
+    int fileDialogActive = 0;     // File Open is choosing or loading; the calculator's next
+                                  // announcement of No. of Payments as focused is not acted on
     int helpMode = 0;             // Shift+F1: the next command or click shows help
     int editWithFocus = 0;        // the calculator edit being typed in and not yet committed
     int transmitArmed = 0;        // a word processor waits in a TRANSMIT conversation

@@ -196,15 +196,22 @@ void deleteResources()
     }
 }
 
+// The panel shows a calculation that was just loaded from a file: labels for its kind, its
+// options, its values, and its start date (posted).
+void refreshCalculatorAfterLoad(HWND panel, ShellState& shell)
+{
+    applyCalculationKind(0);
+    showOptionTexts(panel, shell.calc.state);
+    updateDayCountAvailability();
+    PostMessage(panel, WM_USER, CALCREQ_SHOW_START_DATE, 0);
+    showCalculatorValues();
+    updateClearEnabling();
+    prepareFieldForEditing(panel, CALC_PERIODS_EDIT);
+}
+
 BOOL initPanel(HWND panel, ShellState& shell)
 {
     shell.calculatorWindow = panel;
-    if (shell.openCommandLineFile) {
-        // Until calculation files open here, a file named at start is checked only: the panel
-        // starts as without one.
-        shell.openCommandLineFile = 0;
-        shell.loadDefaultsOnCreate = 1;
-    }
     if (shell.loadDefaultsOnCreate) {
         const std::vector<std::filesystem::path> folders = defaultsFolders();
         resetCalculation(shell.calc, 0, folders);
@@ -215,6 +222,15 @@ BOOL initPanel(HWND panel, ShellState& shell)
     for (int id : NUMERIC_EDITS)
         SendDlgItemMessage(panel, id, EM_LIMITTEXT, 19, 0);
 
+    if (shell.openCommandLineFile) {
+        shell.openCommandLineFile = 0;
+        // A loaded file has filled the panel. A file that could not be loaded was said so; the
+        // panel then starts as without one, from the defaults.
+        if (shell.mainWindow && SendMessage(shell.mainWindow, WM_USER, MAINREQ_OPEN_STARTUP_FILE, 0))
+            return TRUE;
+        shell.loadDefaultsOnCreate = 1;
+        resetCalculation(shell.calc, 0, defaultsFolders());
+    }
     PostMessage(panel, WM_USER, CALCREQ_SHOW_START_DATE, 0);
     EnableWindow(GetDlgItem(panel, CALC_SCHEDULE), FALSE);
     applyCalculationKind(0);
@@ -253,6 +269,9 @@ LRESULT panelRequest(HWND panel, ShellState& shell, WPARAM request, LPARAM lPara
     case CALCREQ_SOLVE:
         solveRequest(panel, shell, HIWORD(static_cast<std::uintptr_t>(lParam)));
         return TRUE;
+    case CALCREQ_REFRESH_AFTER_LOAD:
+        refreshCalculatorAfterLoad(panel, shell);
+        return TRUE;
     case CALCREQ_PROGRAM_ENDS:
         if (shell.mainWindow)
             ShowWindow(shell.mainWindow, SW_HIDE);
@@ -273,6 +292,11 @@ LRESULT panelCommand(HWND panel, ShellState& shell, int id, UINT code)
         return TRUE;
     }
     if (isNumericEdit(id)) {
+        if (code == EN_SETFOCUS && id == CALC_PERIODS_EDIT && shell.fileDialogActive) {
+            // The focus came back from the Open dialog; the load prepares the field itself.
+            shell.fileDialogActive = 0;
+            return TRUE;
+        }
         if (code == EN_SETFOCUS) {
             shell.editWithFocus = id;
             prepareFieldForEditing(panel, id);

@@ -1,14 +1,17 @@
 // The main of the window tests: a QApplication on the offscreen platform, the platform layer,
 // and a watchdog. A message box nobody expected fails the test and is answered at once (Cancel,
 // No or OK), and a modal dialog left open for 20 seconds fails the test and is ended, so a
-// test never hangs. A test that expects boxes installs its own answerer with
-// setMessageBoxAnswerer; every test starts with the watchdog's answerer, empty logs, the
-// system's free memory and no timer limit.
+// test never hangs; so is a file dialog nobody expected (cancelled). A test that expects boxes
+// or file dialogs installs its own answerer (setMessageBoxAnswerer, setFileDialogAnswerer);
+// every test starts with the watchdog's answerers, empty logs, the system's free memory and
+// disk, no timer limit and no simulated dialog failure.
+#include "platform/commdlg.h"
 #include "platform/dialog.h"
 #include "platform/messagebox.h"
 #include "platform/system.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -30,6 +33,12 @@ int unexpectedBox(const MessageBoxRecord& box)
     }
 }
 
+void unexpectedFileDialog(FileDialogRecord& dialog)
+{
+    ADD_FAILURE() << "unexpected file dialog \"" << dialog.title << "\"";
+    dialog.dialog->reject();
+}
+
 class FreshState : public testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo&) override
     {
@@ -39,6 +48,10 @@ class FreshState : public testing::EmptyTestEventListener {
         setFreeSpaceForTesting(std::nullopt);
         setTimerLimitForTesting(std::nullopt);
         setTodayForTesting(std::nullopt);
+        setFileDialogAnswerer(unexpectedFileDialog);
+        clearFileDialogLog();
+        setFileDialogFailureForTesting(std::nullopt);
+        setDiskSpaceForTesting(std::nullopt);
     }
 };
 

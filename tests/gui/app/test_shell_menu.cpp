@@ -270,7 +270,7 @@ TEST_F(MenuTest, CommandsNotBuiltYetDoNothing)
     start();
     solvePayment();
     const std::string before = fieldText(109);
-    for (UINT id : {IDM_OPEN, IDM_SAVE, IDM_SAVE_AS, IDM_EXPORT_FILE, IDM_EXPORT_CLIPBOARD})
+    for (UINT id : {IDM_EXPORT_FILE, IDM_EXPORT_CLIPBOARD})
         choose(id);
     EXPECT_TRUE(messageBoxLog().empty());
     EXPECT_EQ(activeModalWindow(), nullptr);

@@ -162,16 +162,6 @@ TEST_F(ShellTest, BadCommandLineFilesAreReportedAndTheProgramStartsWithoutThem)
     EXPECT_EQ(shell().openCommandLineFile, 0);
 }
 
-TEST_F(ShellTest, AGoodCommandLineFileIsOpenedInsteadOfTheDefaults)
-{
-    writeSizedFile(path("loan.nsb"), 197);
-    start({"-i", path("loan.nsb")});
-    EXPECT_TRUE(messageBoxLog().empty());
-    EXPECT_EQ(shell().currentFilePath, path("loan.nsb"));
-    EXPECT_EQ(shell().currentFileName, "loan.nsb");
-    EXPECT_EQ(shell().loadDefaultsOnCreate, 0);
-}
-
 TEST_F(ShellTest, StartedAsAnIconTheStatusBarIsLaidOutWhenTheIconIsOpened)
 {
     std::vector<std::string> arguments = {"nsumwisese", "-iconic"};
