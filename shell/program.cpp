@@ -1,5 +1,6 @@
 #include "shell/program.h"
 
+#include "controls/nsdll.h"
 #include "platform/platform.h"
 #include "platform/qtinterop.h"
 #include "resources/calculatordialogs.h"
@@ -17,6 +18,10 @@
 #include <string>
 
 namespace {
+
+constexpr const char* CONTROL_LIBRARY_FAILED =
+    "Norvale Sumwise cannot start: its controls library (libnsdll.so) could not register the "
+    "meter bar and spin control window classes.";
 
 bool registerWindowClasses(ShellState& shell)
 {
@@ -122,6 +127,12 @@ int Program::start(const Startup& startup)
     shell.hInstance = startup.instance ? startup.instance : programInstance();
     shell.calc.state.interestMethodFlags = INTEREST_SIMPLE;
 
+    // The controls library registered its classes as it was loaded; without them no dialog
+    // that uses the meter bar could be made.
+    if (!controlLibraryLoaded()) {
+        MessageBox(nullptr, CONTROL_LIBRARY_FAILED, "Norvale Sumwise", MB_ICONHAND);
+        return -1;
+    }
     if (!startup.previousInstance && !registerWindowClasses(shell)) {
         const std::string text(loadString(1));
         MessageBox(nullptr, text.c_str(), nullptr, MB_ICONEXCLAMATION);
