@@ -5,6 +5,7 @@
 #include "resources/shelldialogs.h"
 #include "shell/aboutdialogs.h"
 #include "shell/calculatorview.h"
+#include "shell/exportmenu.h"
 #include "shell/mainwindow.h"
 #include "shell/messageboxes.h"
 #include "shell/shellstate.h"
@@ -113,6 +114,11 @@ bool runMenuCommand(ShellState& shell, int command, LPARAM)
         break;
     case IDM_ABOUT:
         DialogBox(shell.hInstance, "ABOUT", shell.mainWindow, ABOUTMSGPROC);
+        break;
+    case IDM_EXPORT_CLIPBOARD:
+    case IDM_EXPORT_WRITE:
+    case IDM_EXPORT_WORD:
+        runExportCommand(shell, command);
         break;
     default:
         // Open, Save, Save As, the exports, DDE Transmit, printing, the view switches and the
