@@ -22,7 +22,7 @@ if(TARGET nsumwisese)
     install(TARGETS nsumwisese RUNTIME DESTINATION ${NS_INSTALL_BIN})
 endif()
 # Whichever of the program's libraries are built as shared ones.
-foreach(library ns_platform ns_ui nsdll)
+foreach(library ns_platform nsdll)
     if(TARGET ${library})
         get_target_property(type ${library} TYPE)
         if(type STREQUAL "SHARED_LIBRARY")

@@ -10,9 +10,9 @@
 #pragma once
 
 #include "platform/system.h"
-#include "shell/helpviewer.h"
-#include "shell/shellstate.h"
 #include "shell/windowhooks.h"
+#include "ui/helpviewer.h"
+#include "ui/shellstate.h"
 
 class Program {
 public:

@@ -6,7 +6,10 @@
 #include "platform/platform.h"
 #include "platform/process.h"
 #include "resources/exchangedialogs.h"
+#include "resources/stringids.h"
 #include "resources/stringtable.h"
+#include "ui/shellstate.h"
+#include "ui/windowservices.h"
 
 #include <sys/stat.h>
 
@@ -16,9 +19,6 @@ namespace {
 
 constexpr const char* PROGRAM_CAPTION = "Norvale Sumwise";
 constexpr const char* EXPORT_FILE_NAME = "ns_file.txt";
-constexpr int MSG_REPLACE_EXISTING = 969;
-constexpr int MSG_EXPORT_CREATE_FAILED = 970;
-constexpr int MSG_EXPORT_WRITE_FAILED = 971;
 
 std::string text(int id) { return std::string(loadString(id)); }
 
@@ -36,55 +36,42 @@ private:
     HCURSOR previous_;
 };
 
-void centreOver(HWND owner, HWND window)
-{
-    RECT frame;
-    RECT main;
-    GetWindowRect(window, &frame);
-    if (!owner || !GetWindowRect(owner, &main))
-        return;
-    const int width = frame.right - frame.left;
-    const int height = frame.bottom - frame.top;
-    POINT at{(main.left + main.right - width) / 2, (main.top + main.bottom - height) / 2};
-    MoveWindow(window, at.x, at.y, width, height, TRUE);
-}
-
 // METER1 for a schedule long enough to show it; its position is painted at once, since the
 // export runs without a message loop.
 class Meter {
 public:
-    Meter(ExportTarget& target) : target_(target)
+    explicit Meter(ShellState& shell) : shell_(shell)
     {
-        const int count = target.calc.state.count;
+        const int count = shell.calc.state.count;
         if (!reportShowsMeter(count))
             return;
         registerExchangeDialogTemplates();
-        target.meterDialog = CreateDialogParam(programInstance(), "METER1", target.mainWindow,
-                                               METERMSGPROC, reportMeterRange(count));
-        UpdateWindow(target.meterDialog);
+        shell.meterDialog = CreateDialogParam(shell.hInstance, "METER1", shell.mainWindow,
+                                              METERMSGPROC, reportMeterRange(count));
+        UpdateWindow(shell.meterDialog);
     }
     ~Meter() { close(); }
 
     std::function<void(int)> progress()
     {
-        if (!target_.meterDialog)
+        if (!shell_.meterDialog)
             return nullptr;
         return [this](int position) {
-            if (!IsWindow(target_.meterDialog))
+            if (!IsWindow(shell_.meterDialog))
                 return;
-            SendDlgItemMessage(target_.meterDialog, METER_BAR, MBM_SETDONE, static_cast<WPARAM>(position), 0);
-            UpdateWindow(target_.meterDialog);
+            SendDlgItemMessage(shell_.meterDialog, METER_BAR, MBM_SETDONE, static_cast<WPARAM>(position), 0);
+            UpdateWindow(shell_.meterDialog);
         };
     }
     void close()
     {
-        if (target_.meterDialog && IsWindow(target_.meterDialog))
-            SendMessage(target_.meterDialog, WM_COMMAND, IDCANCEL, 0);
-        target_.meterDialog = nullptr;
+        if (shell_.meterDialog && IsWindow(shell_.meterDialog))
+            SendMessage(shell_.meterDialog, WM_COMMAND, IDCANCEL, 0);
+        shell_.meterDialog = nullptr;
     }
 
 private:
-    ExportTarget& target_;
+    ShellState& shell_;
 };
 
 bool fileExists(const std::string& path)
@@ -99,7 +86,7 @@ LRESULT METERMSGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_INITDIALOG:
-        centreOver(GetParent(dialog), dialog);
+        centerOverMain(shellState(), dialog, 0);
         SendDlgItemMessage(dialog, METER_BAR, MBM_SETTOTAL, static_cast<WPARAM>(lParam), 0);
         SendDlgItemMessage(dialog, METER_BAR, MBM_SETDONE, 0, 0);
         return TRUE;
@@ -116,32 +103,32 @@ LRESULT METERMSGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     return FALSE;
 }
 
-int exportToTextFile(ExportTarget& target, const std::string& path)
+int exportToTextFile(ShellState& shell, const std::string& path)
 {
     FileFailure failure;
     int written = 0;
     {
         Hourglass hourglass;
-        Meter meter(target);
-        written = exportReportFile(target.calc, path, target.includeAssumptions != 0,
-                                   meter.progress(), MSG_CREATE_FAILED_AS, failure);
+        Meter meter(shell);
+        written = exportReportFile(shell.calc, path, shell.includeAssumptions != 0,
+                                   meter.progress(), IDS_CREATE_FAILED_AS, failure);
     }
     if (!written) {
         const std::string message = fileFailureText(failure);
-        MessageBox(target.mainWindow, message.c_str(), PROGRAM_CAPTION, MB_ICONHAND);
+        MessageBox(shell.mainWindow, message.c_str(), PROGRAM_CAPTION, MB_ICONHAND);
     }
     return written;
 }
 
-int exportToClipboard(ExportTarget& target)
+int exportToClipboard(ShellState& shell)
 {
     std::string block;
     {
         Hourglass hourglass;
-        if (!buildReportText(target.calc, target.includeAssumptions != 0, nullptr, block))
+        if (!buildReportText(shell.calc, shell.includeAssumptions != 0, nullptr, block))
             return 0;
     }
-    if (!OpenClipboard(target.mainWindow))
+    if (!OpenClipboard(shell.mainWindow))
         return 0;
     EmptyClipboard();
     const BOOL set = SetClipboardData(CF_TEXT, block);
@@ -149,19 +136,19 @@ int exportToClipboard(ExportTarget& target)
     return set ? 1 : 0;
 }
 
-int exportToWordProcessor(ExportTarget& target, int command)
+int exportToWordProcessor(ShellState& shell, int command)
 {
-    if (target.currentDirectory.empty())
-        target.currentDirectory = currentDirectory().substr(0, 256);
-    std::string folder = target.currentDirectory;
+    if (shell.currentDirectory.empty())
+        shell.currentDirectory = currentDirectory().substr(0, 256);
+    std::string folder = shell.currentDirectory;
     if (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
     const std::string path = (folder == "/" ? folder : folder + "/") + EXPORT_FILE_NAME;
 
     // The path is shown as it is: on this system a lower-cased path names another file.
     if (fileExists(path)) {
-        const std::string question = path + text(MSG_REPLACE_EXISTING);
-        if (MessageBox(target.mainWindow, question.c_str(), "Message", MB_YESNO | MB_ICONQUESTION) != IDYES)
+        const std::string question = path + text(IDS_FILE_EXISTS);
+        if (MessageBox(shell.mainWindow, question.c_str(), "Message", MB_YESNO | MB_ICONQUESTION) != IDYES)
             return 0;
     }
 
@@ -169,17 +156,17 @@ int exportToWordProcessor(ExportTarget& target, int command)
     int written = 0;
     {
         Hourglass hourglass;
-        Meter meter(target);
-        written = exportReportFile(target.calc, path, target.includeAssumptions != 0,
-                                   meter.progress(), MSG_EXPORT_CREATE_FAILED, failure);
+        Meter meter(shell);
+        written = exportReportFile(shell.calc, path, shell.includeAssumptions != 0,
+                                   meter.progress(), IDS_EXPORT_CREATE_FAILED, failure);
     }
     if (!written) {
-        if (failure.stringId == MSG_EXPORT_CREATE_FAILED) {
-            const std::string message = text(MSG_EXPORT_CREATE_FAILED) + path;
-            MessageBox(target.mainWindow, message.c_str(), PROGRAM_CAPTION, MB_ICONEXCLAMATION);
+        if (failure.stringId == IDS_EXPORT_CREATE_FAILED) {
+            const std::string message = text(IDS_EXPORT_CREATE_FAILED) + path;
+            MessageBox(shell.mainWindow, message.c_str(), PROGRAM_CAPTION, MB_ICONEXCLAMATION);
         } else {
-            const std::string message = text(MSG_EXPORT_WRITE_FAILED);
-            MessageBox(target.mainWindow, message.c_str(), PROGRAM_CAPTION, MB_ICONHAND);
+            const std::string message = text(IDS_EXPORT_WRITE_FAILED);
+            MessageBox(shell.mainWindow, message.c_str(), PROGRAM_CAPTION, MB_ICONHAND);
         }
         return 0;
     }
@@ -188,8 +175,9 @@ int exportToWordProcessor(ExportTarget& target, int command)
     const UINT started = WinExec(word ? "winword.exe" : "write.exe", {path}, SW_SHOWNORMAL);
     if (started >= 32)
         return 1;
-    const int id = started == WINEXEC_FILE_NOT_FOUND ? (word ? 974 : 972) : (word ? 975 : 973);
+    const int id = started == WINEXEC_FILE_NOT_FOUND ? (word ? IDS_WORD_NOT_FOUND : IDS_WRITE_NOT_FOUND)
+                                                     : (word ? IDS_WORD_OPEN_FAILED : IDS_WRITE_OPEN_FAILED);
     const std::string message = text(id);
-    MessageBox(target.mainWindow, message.c_str(), PROGRAM_CAPTION, MB_ICONEXCLAMATION);
+    MessageBox(shell.mainWindow, message.c_str(), PROGRAM_CAPTION, MB_ICONEXCLAMATION);
     return 0;
 }

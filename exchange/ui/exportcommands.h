@@ -17,32 +17,23 @@
 
 #include <string>
 
-struct Calculation;
+struct ShellState;
 
 constexpr int EXPORT_TO_WRITE = 907;
 constexpr int EXPORT_TO_WORD = 908;
 
-// What the export commands work on: the program's calculation and the windows and names they
-// use, all the program's own.
-struct ExportTarget {
-    HWND mainWindow = nullptr;
-    Calculation& calc;
-    int includeAssumptions = 1;
-    std::string& currentDirectory;   // the folder of the file dialogs and of NS_FILE.TXT
-    HWND& meterDialog;               // METER1 while a long file is written
-};
-
 // Writes the report to path (after the save dialog chose it): METER1 above 100 entries; on a
 // failure the message (965 and the path when the file cannot be made, 966 when writing fails)
 // and the previous file as it was. 1 when the file was written.
-int exportToTextFile(ExportTarget& target, const std::string& path);
+int exportToTextFile(ShellState& shell, const std::string& path);
 
 // Puts the report on the clipboard as text; 1 when it is there.
-int exportToClipboard(ExportTarget& target);
+int exportToClipboard(ShellState& shell);
 
-// Writes NS_FILE.TXT and starts the word processor of command (EXPORT_TO_WRITE or
-// EXPORT_TO_WORD). 1 when the word processor was started.
-int exportToWordProcessor(ExportTarget& target, int command);
+// Writes NS_FILE.TXT into the current directory (the working directory when none is set yet)
+// and starts the word processor of command (EXPORT_TO_WRITE or EXPORT_TO_WORD). 1 when the word
+// processor was started.
+int exportToWordProcessor(ShellState& shell, int command);
 
 // The meter dialog's procedure.
 LRESULT METERMSGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
