@@ -3,12 +3,14 @@
 #include "controls/nsdll.h"
 #include "desktop/places.h"
 #include "exchange/commandline.h"
+#include "exchange/ui/printing.h"
 #include "input/ui/calculatorpanel.h"
 #include "platform/platform.h"
 #include "platform/qtinterop.h"
 #include "resources/calculatordialogs.h"
 #include "resources/menus.h"
 #include "resources/pictures.h"
+#include "resources/printdialogs.h"
 #include "resources/shelldialogs.h"
 #include "resources/stringids.h"
 #include "resources/stringtable.h"
@@ -118,6 +120,7 @@ Program::Program() : hooks_(shell_)
     registerShellDialogTemplates();
     registerCalculatorDialogTemplates();
     registerMenuTemplates();
+    registerPrintDialogTemplates();
     registerPictures();
 }
 
@@ -142,6 +145,7 @@ int Program::start(const Startup& startup)
     shell.mainClassName = std::string(loadString(IDS_MAIN_CLASS));
     shell.hInstance = startup.instance ? startup.instance : programInstance();
     shell.calc.state.interestMethodFlags = INTEREST_SIMPLE;
+    loadDefaultPrinter(shell);
 
     // The controls library registered its classes as it was loaded; without them no dialog
     // that uses the meter bar could be made.
