@@ -877,10 +877,11 @@ BOOL ValidateRect(HWND hwnd, const RECT* rect)
     return TRUE;
 }
 
-BOOL UpdateWindow(HWND hwnd)
+namespace {
+
+// Sends WM_PAINT to the window and then to each of its children that has something invalid.
+void paintInvalidTree(HWND hwnd)
 {
-    if (!isLive(hwnd) || !hwnd->widget)
-        return FALSE;
     bool own = hwnd->kind == WindowKind::Own || hwnd->kind == WindowKind::Dialog;
     if (own)
         ensureSurface(hwnd);
@@ -891,7 +892,25 @@ BOOL UpdateWindow(HWND hwnd)
         hwnd->invalid = QRegion();
         hwnd->eraseInvalid = false;
     }
-    hwnd->widget->update();
+    const std::vector<HWND> children = hwnd->children;
+    for (HWND child : children)
+        if (isLive(child) && child->widget)
+            paintInvalidTree(child);
+}
+
+} // namespace
+
+// Paints at once, children included, and puts the picture on the screen before returning: a
+// long operation that runs no message loop (a file export) shows its progress this way.
+BOOL UpdateWindow(HWND hwnd)
+{
+    if (!isLive(hwnd) || !hwnd->widget)
+        return FALSE;
+    paintInvalidTree(hwnd);
+    if (hwnd->widget->isVisible())
+        hwnd->widget->repaint();
+    else
+        hwnd->widget->update();
     return TRUE;
 }
 

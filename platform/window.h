@@ -138,10 +138,11 @@ BOOL ClientToScreen(HWND hwnd, POINT* point);
 BOOL ScreenToClient(HWND hwnd, POINT* point);
 BOOL GetCursorPos(POINT* point);
 
-// Painting: the window gets WM_PAINT when an invalid part waits and Qt paints it.
+// Painting: the window gets WM_PAINT when an invalid part waits and Qt paints it. UpdateWindow
+// paints the window and its children at once and shows the picture before it returns.
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);   // rect nullptr: all of it
 BOOL ValidateRect(HWND hwnd, const RECT* rect);
-BOOL UpdateWindow(HWND hwnd);                                   // paint what is invalid now
+BOOL UpdateWindow(HWND hwnd);
 
 // The class's extra bytes (offset 0 up), and GWL_STYLE / GWW_ID.
 WORD GetWindowWord(HWND hwnd, int offset);

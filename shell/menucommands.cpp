@@ -12,6 +12,7 @@
 #include "resources/stringids.h"
 #include "schedule/ui/scheduleview.h"
 #include "shell/aboutdialogs.h"
+#include "shell/exportmenu.h"
 #include "shell/mainwindow.h"
 #include "ui/messageboxes.h"
 #include "ui/shellstate.h"
@@ -243,6 +244,11 @@ bool runMenuCommand(ShellState& shell, int command, LPARAM lParam)
         break;
     case IDM_PRINT_SETUP:
         printSetup(shell);
+        break;
+    case IDM_EXPORT_CLIPBOARD:
+    case IDM_EXPORT_WRITE:
+    case IDM_EXPORT_WORD:
+        runExportCommand(shell, command);
         break;
     default:
         // The exports and DDE Transmit come with the parts that do them.

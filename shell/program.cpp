@@ -1,5 +1,6 @@
 #include "shell/program.h"
 
+#include "controls/nsdll.h"
 #include "desktop/places.h"
 #include "exchange/commandline.h"
 #include "exchange/ui/printing.h"
@@ -26,6 +27,10 @@
 #include <string>
 
 namespace {
+
+constexpr const char* CONTROL_LIBRARY_FAILED =
+    "Norvale Sumwise cannot start: its controls library (libnsdll.so) could not register the "
+    "meter bar and spin control window classes.";
 
 bool registerWindowClasses(ShellState& shell)
 {
@@ -145,6 +150,12 @@ int Program::start(const Startup& startup)
     shell.calc.state.interestMethodFlags = INTEREST_SIMPLE;
     loadDefaultPrinter(shell);
 
+    // The controls library registered its classes as it was loaded; without them no dialog
+    // that uses the meter bar could be made.
+    if (!controlLibraryLoaded()) {
+        MessageBox(nullptr, CONTROL_LIBRARY_FAILED, "Norvale Sumwise", MB_ICONHAND);
+        return -1;
+    }
     if (!startup.previousInstance && !registerWindowClasses(shell)) {
         const std::string text(loadString(IDS_CLASS_REGISTRATION_FAILED));
         MessageBox(nullptr, text.c_str(), nullptr, MB_ICONEXCLAMATION);

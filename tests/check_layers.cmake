@@ -15,13 +15,13 @@ endif()
 # (input/ui/ before input/).
 set(layers
     "platform/"     "platform/"
-    "resources/"    "resources/|platform/types.h|platform/messages.h|platform/dialogtemplate.h|platform/qtinterop.h|platform/msgboxstyles.h"
+    "resources/"    "resources/|platform/types.h|platform/messages.h|platform/dialogtemplate.h|platform/qtinterop.h|platform/msgboxstyles.h|controls/nsdll.h"
     "engine/"       "engine/|resources/|platform/msgboxstyles.h"
     "schedule/ui/"  "schedule/ui/|ui/|engine/|schedule/|input/|exchange/|desktop/|resources/|platform/"
     "schedule/"     "engine/|schedule/|input/|exchange/|desktop/|resources/|platform/msgboxstyles.h"
     "input/ui/"     "input/ui/|ui/|engine/|schedule/|input/|exchange/|desktop/|resources/|platform/"
     "input/"        "engine/|schedule/|input/|exchange/|desktop/|resources/|platform/msgboxstyles.h"
-    "exchange/ui/"  "exchange/ui/|ui/|engine/|schedule/|input/|exchange/|desktop/|resources/|platform/"
+    "exchange/ui/"  "exchange/ui/|ui/|engine/|schedule/|input/|exchange/|desktop/|resources/|platform/|controls/nsdll.h"
     "exchange/"     "engine/|schedule/|input/|exchange/|desktop/|resources/|platform/msgboxstyles.h"
     "desktop/"      "engine/|schedule/|input/|exchange/|desktop/|resources/|platform/msgboxstyles.h"
     "cli/"          "cli/|engine/|schedule/|input/|exchange/|desktop/|resources/|platform/msgboxstyles.h"

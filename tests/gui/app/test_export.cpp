@@ -1,0 +1,379 @@
+// Export Schedule as a user runs it: the clipboard holds the report, a word processor (a small
+// recording program here) is started on NS_FILE.TXT with the file's path as its one argument,
+// whatever the path holds, the file is the report `nsumwise-cli report --format text` writes,
+// and the replace question, the failures and a missing word processor each say their message
+// and never lose the previous file. A long schedule shows METER1 with the meter bar.
+#include "test_panel_fixture.h"
+
+#include "controls/nsdll.h"
+#include "engine/calculation.h"
+#include "exchange/safesave.h"
+#include "platform/process.h"
+#include "schedule/reporttext.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The report as the clipboard holds it (memory leaves out the product line) and as a file
+// holds it.
+std::string reportOf(Calculation& calc)
+{
+    std::string text;
+    ReportMemorySink sink(text);
+    EXPECT_EQ(writeReportText(calc, sink, true), 1);
+    return text;
+}
+
+std::string fileReportOf(Calculation& calc)
+{
+    std::string text;
+    ReportFileSink sink([&text](const char* data, size_t size) {
+        text.append(data, size);
+        return size;
+    });
+    EXPECT_EQ(writeReportText(calc, sink, true), 1);
+    return text;
+}
+
+// What the meter bar of METER1 is told and when it paints, recorded by a stand-in class that
+// draws with the library's own procedure.
+struct MeterLog {
+    std::vector<std::string> events;
+    std::string caption;
+};
+MeterLog& meterLog()
+{
+    static MeterLog log;
+    return log;
+}
+
+LRESULT SPYMETERWNDFN(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    MeterLog& log = meterLog();
+    if (message == MBM_SETTOTAL)
+        log.events.push_back("total " + std::to_string(wParam));
+    if (message == MBM_SETDONE)
+        log.events.push_back("done " + std::to_string(wParam));
+    if (message == WM_PAINT) {
+        log.events.push_back("paint");
+        log.caption = getWindowText(GetParent(hwnd)) + " / " + getDlgItemText(GetParent(hwnd), 168);
+    }
+    return MeterBarWndFn(hwnd, message, wParam, lParam);
+}
+
+class ExportTest : public PanelTest {
+protected:
+    void SetUp() override
+    {
+        PanelTest::SetUp();
+        savedPath_ = qgetenv("PATH");
+        savedChoice_ = qgetenv(WORD_PROCESSOR_VARIABLE);
+        qunsetenv(WORD_PROCESSOR_VARIABLE);
+        bin_ = fs::path(path("word processors"));
+        fs::create_directories(bin_);
+        record_ = fs::path(path("record"));
+        qputenv("NS_RECORD_FILE", QByteArray::fromStdString(record_.string()));
+    }
+    void TearDown() override
+    {
+        qputenv("PATH", savedPath_);
+        if (savedChoice_.isNull())
+            qunsetenv(WORD_PROCESSOR_VARIABLE);
+        else
+            qputenv(WORD_PROCESSOR_VARIABLE, savedChoice_);
+        qunsetenv("NS_RECORD_FILE");
+        PanelTest::TearDown();
+    }
+
+    // A program that writes its name and then each argument, each ended by a zero byte, into
+    // the record file.
+    fs::path recorder(const std::string& name)
+    {
+        const fs::path file = bin_ / name;
+        std::ofstream(file) << "#!/bin/sh\n"
+                               "{ printf '%s\\0' \"$(basename \"$0\")\"; for a in \"$@\"; do printf '%s\\0' \"$a\"; done; } "
+                               "> \"$NS_RECORD_FILE.part\" && mv \"$NS_RECORD_FILE.part\" \"$NS_RECORD_FILE\"\n";
+        fs::permissions(file, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+        return file;
+    }
+    // The name and arguments the recorder was started with, waiting for it to finish.
+    std::vector<std::string> recorded()
+    {
+        for (int i = 0; i < 1000 && !fs::exists(record_); ++i)
+            QTest::qWait(10);
+        std::vector<std::string> words;
+        std::string all = readFile(record_);
+        for (size_t start = 0, end; (end = all.find('\0', start)) != std::string::npos; start = end + 1)
+            words.push_back(all.substr(start, end - start));
+        return words;
+    }
+    void onlyOnPath() { qputenv("PATH", QByteArray::fromStdString(bin_.string())); }
+
+    // A valid calculation of count entries, as a finished solve leaves it.
+    void validSchedule(int count)
+    {
+        start();
+        Calculation& calc = shell().calc;
+        calc.store.entries.clear();
+        for (int i = 0; i < count; ++i) {
+            ScheduleEntry e{};
+            e.date = dateToDayNumber(15, 1, 1993) + i * 30;
+            e.flags = i == 0 ? ENTRY_PRINCIPAL : ENTRY_PAYMENT;
+            e.paymentNumber = static_cast<int16_t>(i);
+            e.payment = i == 0 ? 0 : 250.0;
+            e.rate = 10.5;
+            e.balance = 100000.0 - i * 237.5;
+            calc.store.entries.push_back(e);
+        }
+        calc.store.present = true;
+        calc.state.count = static_cast<int16_t>(count);
+        SendMessage(shell().mainWindow, WM_CALCSTATE, CALCSTATE_VALID, 1);
+        pump();
+    }
+
+    // Chooses To MS Write and Start (or Word) and answers the prompt with OK, then the boxes
+    // that follow with the given answers.
+    void exportTo(UINT command, std::vector<int> laterAnswers = {})
+    {
+        laterAnswers.insert(laterAnswers.begin(), IDOK);
+        answerBoxes(laterAnswers);
+        choose(command);
+    }
+
+    fs::path bin_;
+    fs::path record_;
+    QByteArray savedPath_;
+    QByteArray savedChoice_;
+};
+
+TEST_F(ExportTest, TheClipboardHoldsTheWholeReportEvenPast700Rows)
+{
+    validSchedule(701);
+    answerBoxes({});
+    choose(IDM_EXPORT_CLIPBOARD);
+    std::optional<std::string> text = GetClipboardText();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, reportOf(shell().calc));
+    EXPECT_TRUE(boxes().empty());
+}
+
+// The schedule a user solved, exported for the word processor, is byte for byte the report the
+// command-line tool writes from the saved calculation; the word processor gets the file's path
+// as one argument, blanks, quotes and semicolons included.
+TEST_F(ExportTest, WriteStartsTheChosenWordProcessorOnTheReportTheCommandLineToolWrites)
+{
+    const fs::path odd = fs::path(path("a \"quoted\" folder; rm -rf $HOME"));
+    fs::create_directories(odd);
+    setCurrentDirectoryForTesting(odd.string());
+    const fs::path program = recorder("my writer");
+    qputenv(WORD_PROCESSOR_VARIABLE, QByteArray::fromStdString(program.string()));
+    start();
+    answerBoxes({});
+    enterLoan();
+    solve(CALC_PAYMENT_BUTTON);
+
+    exportTo(IDM_EXPORT_WRITE);
+    const fs::path exported = odd / "ns_file.txt";
+    EXPECT_EQ(recorded(), (std::vector<std::string>{"my writer", exported.string()}));
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].caption, "Export");
+    EXPECT_NE(boxes()[0].text.find("Courier 10-pt"), std::string::npos);
+    EXPECT_EQ(shell().currentDirectory, odd.string());
+
+    const fs::path saved = odd / "loan.nsb";
+    FileFailure failure;
+    ASSERT_EQ(saveCalculationFile(shell().calc, saved.string(), 965, failure), 1);
+    QProcess cli;
+    cli.start(QCoreApplication::applicationDirPath() + "/nsumwise-cli",
+              {"report", QString::fromStdString(saved.string()), "--format", "text"});
+    ASSERT_TRUE(cli.waitForFinished(30000));
+    const QByteArray expected = cli.readAllStandardOutput();
+    ASSERT_GT(expected.size(), 360 * 71);
+    EXPECT_EQ(readFile(exported), expected.toStdString());
+}
+
+TEST_F(ExportTest, WithoutAChoiceTheFirstInstalledWordProcessorIsStarted)
+{
+    struct Row {
+        std::vector<std::string> installed;
+        std::vector<std::string> started;   // name, then the arguments before the path
+    } rows[] = {
+        {{"xdg-open", "abiword"}, {"abiword"}},
+        {{"abiword", "libreoffice"}, {"libreoffice", "--writer"}},
+        {{"libreoffice", "lowriter"}, {"lowriter"}},
+        {{"xdg-open"}, {"xdg-open"}},
+    };
+    onlyOnPath();
+    for (const Row& row : rows) {
+        fs::remove_all(bin_);
+        fs::create_directories(bin_);
+        for (const std::string& name : row.installed)
+            recorder(name);
+        std::optional<ProgramCommand> command = resolveProgram("WINWORD.EXE");
+        ASSERT_TRUE(command) << row.started[0];
+        EXPECT_EQ(command->path, (bin_ / row.started[0]).string());
+        EXPECT_EQ(command->arguments, std::vector<std::string>(row.started.begin() + 1, row.started.end()));
+    }
+}
+
+TEST_F(ExportTest, AMissingWordProcessorIsToldAndTheTextFileStays)
+{
+    onlyOnPath();
+    validSchedule(12);
+    struct Row {
+        UINT command;
+        const char* message;
+    } rows[] = {
+        {IDM_EXPORT_WRITE, "Could not locate Microsoft Windows Write."},
+        {IDM_EXPORT_WORD, "Could not locate Microsoft Word for Windows."},
+    };
+    for (const Row& row : rows) {
+        fs::remove(path("ns_file.txt"));
+        boxes_.clear();
+        exportTo(row.command, {IDOK});
+        ASSERT_EQ(boxes().size(), 2u);
+        EXPECT_EQ(boxes()[1].text, row.message);
+        EXPECT_EQ(boxes()[1].caption, "Norvale Sumwise");
+        EXPECT_EQ(readFile(path("ns_file.txt")), fileReportOf(shell().calc));
+    }
+
+    // A choice that names no installed program is "not found" too.
+    qputenv(WORD_PROCESSOR_VARIABLE, "no such writer");
+    boxes_.clear();
+    exportTo(IDM_EXPORT_WORD, {IDYES, IDOK});
+    ASSERT_EQ(boxes().size(), 3u);
+    EXPECT_EQ(boxes()[2].text, "Could not locate Microsoft Word for Windows.");
+}
+
+TEST_F(ExportTest, AnExistingFileIsReplacedOnlyAfterYesAndTheQuestionNamesItsPath)
+{
+    const fs::path folder = fs::path(path("Mixed Case"));
+    fs::create_directories(folder);
+    setCurrentDirectoryForTesting(folder.string());
+    const fs::path file = folder / "ns_file.txt";
+    std::ofstream(file) << "previous text";
+    qputenv(WORD_PROCESSOR_VARIABLE, QByteArray::fromStdString(recorder("writer").string()));
+    validSchedule(12);
+
+    exportTo(IDM_EXPORT_WRITE, {IDNO});
+    ASSERT_EQ(boxes().size(), 2u);
+    EXPECT_EQ(boxes()[1].text, file.string() + "  \n This file already exists.  Replace existing file?");
+    EXPECT_EQ(boxes()[1].caption, "Message");
+    EXPECT_EQ(readFile(file), "previous text");
+    QTest::qWait(100);
+    EXPECT_FALSE(fs::exists(record_)) << "No ends the export";
+
+    boxes_.clear();
+    exportTo(IDM_EXPORT_WRITE, {IDYES});
+    EXPECT_EQ(recorded(), (std::vector<std::string>{"writer", file.string()}));
+    EXPECT_EQ(readFile(file), fileReportOf(shell().calc));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1)
+        << "no backup or temporary file is left";
+}
+
+TEST_F(ExportTest, AFileThatCannotBeMadeOrWrittenSaysSoAndKeepsThePreviousFile)
+{
+    qputenv(WORD_PROCESSOR_VARIABLE, QByteArray::fromStdString(recorder("writer").string()));
+    validSchedule(400);
+
+    // A full disk, as the system reports it: writes past the size limit fail.
+    std::ofstream(path("ns_file.txt")) << "previous text";
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    exportTo(IDM_EXPORT_WORD, {IDYES, IDOK});
+    setrlimit(RLIMIT_FSIZE, &saved);
+    ASSERT_EQ(boxes().size(), 3u);
+    EXPECT_EQ(boxes()[2].text, "Error writing export text file. Check available disk space.");
+    EXPECT_EQ(boxes()[2].style & 0xF0, static_cast<UINT>(MB_ICONHAND));
+    EXPECT_EQ(readFile(path("ns_file.txt")), "previous text");
+    EXPECT_EQ(shell().meterDialog, nullptr) << "the meter was closed";
+
+    const std::string missing = path("gone");
+    shell().currentDirectory = missing;
+    boxes_.clear();
+    exportTo(IDM_EXPORT_WRITE, {IDOK});
+    ASSERT_EQ(boxes().size(), 2u);
+    EXPECT_EQ(boxes()[1].text, "Failed to create export text file:  " + missing + "/ns_file.txt");
+    QTest::qWait(100);
+    EXPECT_FALSE(fs::exists(record_)) << "no word processor after a failure";
+}
+
+TEST_F(ExportTest, CancelInThePromptWritesNoFile)
+{
+    qputenv(WORD_PROCESSOR_VARIABLE, QByteArray::fromStdString(recorder("writer").string()));
+    validSchedule(12);
+    answerBoxes({IDCANCEL});
+    choose(IDM_EXPORT_WORD);
+    EXPECT_FALSE(fs::exists(path("ns_file.txt")));
+}
+
+// Above 100 entries METER1 shows the meter bar with the range count + 20, and every position
+// is painted before the export goes on.
+TEST_F(ExportTest, ALongScheduleShowsTheMeterAndPaintsEachPositionAtOnce)
+{
+    qputenv(WORD_PROCESSOR_VARIABLE, QByteArray::fromStdString(recorder("writer").string()));
+    WEP(0);
+    WNDCLASS spy;
+    spy.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
+    spy.lpfnWndProc = SPYMETERWNDFN;
+    spy.cbWndExtra = 4;
+    spy.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
+    spy.lpszClassName = "nsmeterbar";
+    ASSERT_TRUE(RegisterClass(&spy));
+
+    struct Row {
+        int entries;
+        std::vector<std::string> events;
+    } rows[] = {
+        {0, {}},
+        {100, {}},
+        {101, {"total 121", "done 0", "paint", "done 19", "paint", "done 44", "paint", "done 69", "paint",
+               "done 94", "paint", "done 119", "paint", "done 121", "paint", "done 121", "paint"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.entries);
+        meterLog() = MeterLog{};
+        fs::remove(path("ns_file.txt"));
+        fs::remove(record_);
+        validSchedule(row.entries);
+        exportTo(IDM_EXPORT_WRITE);
+        EXPECT_EQ(meterLog().events, row.events);
+        if (!row.events.empty()) {
+            EXPECT_EQ(meterLog().caption, "Creating Text File... / Percentage complete:");
+        }
+        EXPECT_EQ(readFile(path("ns_file.txt")), fileReportOf(shell().calc));
+        EXPECT_EQ(shell().meterDialog, nullptr);
+        recorded();
+        program_.reset();
+        program_ = std::make_unique<Program>();
+    }
+
+    UnregisterClass("nsmeterbar", programInstance());
+    ASSERT_TRUE(LibMain(programInstance()));
+}
+
+}  // namespace
