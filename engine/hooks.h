@@ -41,6 +41,7 @@ public:
     // Tells an open schedule view to refill its rows; tells DDE links the schedule changed.
     virtual void refillSchedule() {}
     virtual void adviseScheduleChanged() {}
+    virtual void pushAdviseUpdates() {}
     // Whether the calculator panel is the view shown (the calculation-state messages the
     // engine and the subtotals send carry lParam 1 then, else 0).
     virtual bool calculatorExists() { return true; }

@@ -1,6 +1,7 @@
 #include "shell/mainwindow.h"
 
 #include "engine/schedulestore.h"
+#include "exchange/ui/ddeserver.h"
 #include "platform/platform.h"
 #include "resources/menus.h"
 #include "resources/stringtable.h"
@@ -207,6 +208,11 @@ LRESULT WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_ACTIVATEAPP:
         onActivateApp(shell, wParam != 0);
+        if (!wParam)
+            ddeProgramDeactivated(shell);
+        return 0;
+    case WM_DDE_INITIATE:
+        answerDdeInitiate(shell, hwnd, wParam, lParam);
         return 0;
     case WM_MOUSEACTIVATE:
         if ((LOWORD(lParam) & 0x0F) == HTCLIENT)

@@ -1,3 +1,4 @@
+#include "exchange/ui/ddeserver.h"
 #include "shell/menucommands.h"
 
 #include "platform/platform.h"
@@ -111,11 +112,14 @@ bool runMenuCommand(ShellState& shell, int command, LPARAM)
         if (shell.calculatorWindow)
             PostMessage(shell.calculatorWindow, WM_COMMAND, CALC_CLEAR_BUTTON, 0);
         break;
+    case IDM_DDE_TRANSMIT:
+        ddeTransmitChosen(shell);
+        break;
     case IDM_ABOUT:
         DialogBox(shell.hInstance, "ABOUT", shell.mainWindow, ABOUTMSGPROC);
         break;
     default:
-        // Open, Save, Save As, the exports, DDE Transmit, printing, the view switches and the
+        // Open, Save, Save As, the exports, printing, the view switches and the
         // subtotal settings come with the parts that do them.
         break;
     }

@@ -1,5 +1,6 @@
 #include "shell/program.h"
 
+#include "platform/ddetransport.h"
 #include "platform/platform.h"
 #include "platform/qtinterop.h"
 #include "resources/calculatordialogs.h"
@@ -14,7 +15,9 @@
 #include "shell/mainwindow.h"
 #include "shell/messageboxes.h"
 
+#include <cstdio>
 #include <string>
+
 
 namespace {
 
@@ -92,6 +95,7 @@ std::string helpFilePathFor(const std::string& moduleFile)
 Program::Program() : hooks_(shell_)
 {
     installShellState(&shell_);
+    installDdeServerState(&dde_);
     shell_.helpViewer = &helpViewer_;
     installHelpViewer(helpViewer_);
     registerShellDialogTemplates();
@@ -112,6 +116,7 @@ Program::~Program()
     PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
     finish();
     setHelpHandler(nullptr);
+    installDdeServerState(nullptr);
     installShellState(nullptr);
 }
 
@@ -127,12 +132,18 @@ int Program::start(const Startup& startup)
         MessageBox(nullptr, text.c_str(), nullptr, MB_ICONEXCLAMATION);
         return -1;
     }
+    // Without its server classes the program answers no DDE conversation, and runs on.
+    registerDdeServerClasses(shell.hInstance);
     shell.mainWindow = createMainWindow(shell);
     if (!shell.mainWindow) {
         const std::string text(loadString(2));
         MessageBox(nullptr, text.c_str(), nullptr, MB_ICONEXCLAMATION);
         return 2;
     }
+    std::string linkReason;
+    if (!ddeStartListening(&linkReason))
+        std::fprintf(stderr, "nsumwisese: other programs cannot reach this one: %s\n",
+                     linkReason.c_str());
 
     const CommandLine line = parseCommandLine(startup.arguments);
     takeCommandLineFile(shell, line.fileName);
@@ -209,6 +220,9 @@ void Program::finish()
         return;
     finished_ = true;
     removeHelpFilter();
+    ddeStopListening();
+    UnregisterClass("NSSE_ServerClass", shell_.hInstance);
+    UnregisterClass("NSSE_WordServerClass", shell_.hInstance);
     if (!shell_.mainClassName.empty()) {
         UnregisterClass(shell_.mainClassName.c_str(), shell_.hInstance);
         UnregisterClass(std::string(loadString(674)).c_str(), shell_.hInstance);

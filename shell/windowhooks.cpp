@@ -1,5 +1,7 @@
 #include "shell/windowhooks.h"
 
+#include "exchange/ui/ddeserver.h"
+
 #include "platform/platform.h"
 #include "shell/calculatorview.h"
 #include "shell/computing.h"
@@ -74,4 +76,12 @@ void WindowHooks::refillSchedule()
 bool WindowHooks::calculatorExists()
 {
     return shell_.calculatorWindow != nullptr;
+}
+
+void WindowHooks::adviseScheduleChanged() { pushAdviseUpdates(); }
+
+void WindowHooks::pushAdviseUpdates()
+{
+    if (shell_.ddeLinkActive)
+        ::pushAdviseUpdates(shell_);
 }

@@ -250,8 +250,9 @@ DdeResult DdeClient::nextData(DdeData& data, int timeoutMs, bool autoAck)
         std::string text = frame->block.substr(4);
         data.text = text.substr(0, text.find('\0'));
     }
-    // A notification's flags travel with nothing else; a data message asks in its flags.
-    if (autoAck && data.hasData && (data.flags & DDE_FACKREQ))
+    bool wanted = data.hasData ? (data.flags & DDE_FACKREQ) != 0
+                               : advised_.count(data.item) && (advised_[data.item] & DDE_FACKREQ);
+    if (autoAck && wanted)
         acknowledge(data.item, true);
     return DdeResult::Ok;
 }
@@ -286,7 +287,10 @@ DdeResult DdeClient::advise(const std::string& item, std::uint16_t options, std:
             return f.kind == DdeKind::Ack && f.answers == ACK_TO_ITEM && f.item == item;
         },
         timeoutMs, failure);
-    return answer ? ackResult(*answer) : failure;
+    DdeResult result = answer ? ackResult(*answer) : failure;
+    if (result == DdeResult::Ok)
+        advised_[item] = options;
+    return result;
 }
 
 DdeResult DdeClient::unadvise(const std::string& item, std::uint16_t format, int timeoutMs)
@@ -305,7 +309,14 @@ DdeResult DdeClient::unadvise(const std::string& item, std::uint16_t format, int
             return f.kind == DdeKind::Ack && f.answers == ACK_TO_ITEM && f.item == item;
         },
         timeoutMs, failure);
-    return answer ? ackResult(*answer) : failure;
+    DdeResult result = answer ? ackResult(*answer) : failure;
+    if (result == DdeResult::Ok) {
+        if (item.empty())
+            advised_.clear();
+        else
+            advised_.erase(item);
+    }
+    return result;
 }
 
 DdeResult DdeClient::poke(const std::string& item, const std::string& text, int timeoutMs)

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -64,7 +65,8 @@ public:
     DdeResult execute(const std::string& command, std::string* clipboard = nullptr,
                       int timeoutMs = 3000);
     // The next DATA message (kept or arriving). With autoAck a message asking for an
-    // acknowledgement gets a positive one.
+    // acknowledgement gets a positive one (a notification of an item advised with
+    // DDE_FACKREQ asks by that, having no flags of its own).
     DdeResult nextData(DdeData& data, int timeoutMs, bool autoAck = true);
     // Acknowledges a DATA message by its item.
     bool acknowledge(const std::string& item, bool positive);
@@ -95,4 +97,5 @@ private:
     std::string application_;
     std::string topic_;
     std::deque<DdeFrame> kept_;
+    std::map<std::string, std::uint16_t> advised_;   // item: the options it was advised with
 };
