@@ -16,9 +16,9 @@
 // value outside its option's table, is replaced by that option's built-in default. An interest
 // method word counts as valid when exactly one of 0x0400 and 0x0800 is set in it.
 //
-// The file is read from the first of the given folders that holds it (the program passes the
-// current directory and the program's directory) and written into one folder (the current
-// directory). Writing goes to a temporary file in that folder, which is flushed to the disk and
+// The file is read from the first of the given folders that holds it and written into one
+// folder; the program passes the current directory and the XDG configuration folders for
+// reading and the user's configuration folder for writing (desktop/places.h). Writing goes to a temporary file in that folder, which is flushed to the disk and
 // only then renamed over NS000100.cfg, so a failed write never leaves a damaged defaults file.
 #pragma once
 

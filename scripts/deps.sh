@@ -9,6 +9,7 @@ PACKAGES=(
     clang libclang-rt-14-dev
     fonts-dejavu-core fonts-liberation
     xvfb xauth x11-apps imagemagick
+    desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl appstream dpkg-dev man-db
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,5 +1,6 @@
 #include "shell/program.h"
 
+#include "desktop/places.h"
 #include "platform/ddetransport.h"
 #include "platform/platform.h"
 #include "platform/qtinterop.h"
@@ -15,9 +16,11 @@
 #include "shell/mainwindow.h"
 #include "shell/messageboxes.h"
 
+#include <QGuiApplication>
+#include <QIcon>
+
 #include <cstdio>
 #include <string>
-
 
 namespace {
 
@@ -83,17 +86,28 @@ void takeCommandLineFile(ShellState& shell, const std::string& name)
     shell.openCommandLineFile = 1;
 }
 
+// Next to the program in the build tree, in the data folder of the install tree.
 std::string helpFilePathFor(const std::string& moduleFile)
 {
-    const size_t slash = moduleFile.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : moduleFile.substr(0, slash + 1);
-    return folder + std::string(loadString(671));
+    return programDataFile(moduleFile, std::string(loadString(671))).string();
+}
+
+// The names a desktop groups the program's windows by (the X11 class, the Wayland app id) are
+// those of its launcher, nsumwisese.desktop; every window carries the NS icon, the installed
+// theme's when there is one.
+void setDesktopIdentity()
+{
+    QGuiApplication::setApplicationName(QStringLiteral("nsumwisese"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("nsumwisese"));
+    const QIcon own(QStringLiteral(":/pictures/NS.png"));
+    QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("nsumwisese"), own));
 }
 
 }  // namespace
 
 Program::Program() : hooks_(shell_)
 {
+    setDesktopIdentity();
     installShellState(&shell_);
     installDdeServerState(&dde_);
     shell_.helpViewer = &helpViewer_;

@@ -49,7 +49,7 @@ struct ShellState {
     HWND aboutDialog = nullptr;
 
     std::string mainClassName;         // string 672, also the menu's name
-    std::string helpFilePath;          // the program's folder and "nsse.hlp"
+    std::string helpFilePath;          // "nsse.hlp" beside the program or in its data folder
 
     int startedMinimized = 0;     // running as an icon since start, status bar not laid out yet
     int clicksAccepted = 0;       // 0: the next left-button press from the queue is dropped

@@ -1,5 +1,6 @@
 #include "input/ui/calculatorpanel.h"
 
+#include "desktop/places.h"
 #include "engine/schedulestore.h"
 #include "engine/solve.h"
 #include "input/datetext.h"
@@ -52,11 +53,7 @@ int queryCalcState(ShellState& shell)
 
 std::vector<std::filesystem::path> defaultsFolders()
 {
-    std::vector<std::filesystem::path> folders{std::filesystem::path(currentDirectory())};
-    const std::filesystem::path program(moduleFileName());
-    if (program.has_parent_path())
-        folders.push_back(program.parent_path());
-    return folders;
+    return defaultsReadFolders(std::filesystem::path(currentDirectory()), configPlaces(processEnvironment()));
 }
 
 void setOptionText(HWND panel, int controlId, int stringId)

@@ -1,11 +1,12 @@
 // The Options dialog "OPTIONS": the four options of the calculation on working copies that
 // reach the calculation only with OK. "Save as Defaults" writes what the dialog shows into
-// NS000100.cfg in the current directory, whether applied or not; saving does not change the
-// options in force. A click on the NS icon closes the dialog like Cancel.
+// NS000100.cfg in the user's configuration folder ($XDG_CONFIG_HOME/nsumwise, desktop/places.h),
+// whether applied or not; saving does not change the options in force. A click on the NS icon closes the dialog like Cancel.
 //
 // The interest method has no control here; the dialog carries it through: OK replaces it only
 // when the calculation's method and the dialog's have nothing in common, and the dialog starts
 // from the calculation's method in either kind (simple interest unless it holds Rule of 78's).
+#include "desktop/places.h"
 #include "input/defaults.h"
 #include "input/ui/calculatorpanel.h"
 #include "platform/platform.h"
@@ -175,10 +176,13 @@ LRESULT optionsCommand(HWND dialog, ShellState& shell, int id, UINT code)
             working.dayCountMode = id == OPT_30_360 ? DAYS_30_360 : DAYS_ACTUAL;
         return TRUE;
     case OPT_SAVE_DEFAULTS:
-        if (code == BN_CLICKED)
-            writeDefaults(std::filesystem::path(currentDirectory()), working.paymentFrequency,
-                          working.compoundFrequency, working.paymentTiming, working.dayCountMode,
-                          working.interestMethod);
+        if (code == BN_CLICKED) {
+            // Into the user's configuration folder, never the folder the program started in.
+            const std::filesystem::path folder = configPlaces(processEnvironment()).home;
+            if (makePrivateFolder(folder))
+                writeDefaults(folder, working.paymentFrequency, working.compoundFrequency,
+                              working.paymentTiming, working.dayCountMode, working.interestMethod);
+        }
         return TRUE;
     case OPT_OK:
     case IDOK:

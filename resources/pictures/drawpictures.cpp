@@ -1,10 +1,16 @@
 // Draws the program's pictures into PNG files: the eight frames of the bouncing ball
-// (BALL1 ... BALL8, 64 x 64), the intro picture SE_INTRO (300 x 153) and the NS icon (32 x 32).
+// (BALL1 ... BALL8, 64 x 64), the intro picture SE_INTRO (300 x 153) and the NS icon (32 x 32);
+// given a second folder, also the NS icon as the desktop's launcher icon in the hicolor theme's
+// layout (<size>x<size>/apps/nsumwisese.png at the usual sizes and scalable/apps/nsumwisese.svg),
+// kept in desktop/icons/hicolor/.
 // The PNGs are kept in the repository next to this file; run this program again only when a
 // picture is to change:
 //   g++ -std=c++20 -fPIC drawpictures.cpp $(pkg-config --cflags --libs Qt6Gui) -o drawpictures
-//   QT_QPA_PLATFORM=offscreen ./drawpictures <folder>
+//   QT_QPA_PLATFORM=offscreen ./drawpictures <folder> [<icon theme folder>]
+#include <QDir>
+#include <QFile>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -108,27 +114,82 @@ QImage introPicture()
     return image;
 }
 
-QImage nsIcon()
+const QRectF ICON_FACE(1.5, 1.5, 29, 29);
+const QRectF ICON_LETTERS(1, 2, 30, 26);
+const QColor ICON_GOLD(255, 210, 60);
+
+QFont iconFont()
 {
-    QImage image(32, 32, QImage::Format_ARGB32);
+    QFont letters("Liberation Serif", 14, QFont::Bold);
+    letters.setItalic(true);
+    return letters;
+}
+
+// The NS icon on its 32-unit grid, drawn at any size (32 for the program's own picture, the
+// desktop's usual sizes for the launcher).
+QImage nsIcon(int size = 32)
+{
+    QImage image(size, size, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
+    p.scale(size / 32.0, size / 32.0);
     QLinearGradient face(0, 0, 32, 32);
     face.setColorAt(0, QColor(20, 80, 170));
     face.setColorAt(1, QColor(0, 35, 100));
     p.setPen(QPen(QColor(0, 20, 60), 1));
     p.setBrush(face);
-    p.drawRoundedRect(QRectF(1.5, 1.5, 29, 29), 5, 5);
-    QFont letters("Liberation Serif", 14, QFont::Bold);
-    letters.setItalic(true);
-    p.setFont(letters);
-    p.setPen(QColor(255, 210, 60));
-    p.drawText(QRectF(1, 2, 30, 26), Qt::AlignCenter, "NS");
+    p.drawRoundedRect(ICON_FACE, 5, 5);
+    p.setFont(iconFont());
+    p.setPen(ICON_GOLD);
+    p.drawText(ICON_LETTERS, Qt::AlignCenter, "NS");
     p.setPen(QPen(QColor(255, 255, 255, 200), 1.5));
     p.drawLine(QPointF(7, 25.5), QPointF(25, 25.5));
     return image;
+}
+
+// The same icon as SVG, its letters as outlines so that it needs no font where it is shown.
+QByteArray nsIconSvg()
+{
+    const QFont font = iconFont();
+    const QFontMetricsF metrics(font);
+    const QString text = QStringLiteral("NS");
+    const QRectF bounds = metrics.boundingRect(ICON_LETTERS, Qt::AlignCenter, text);
+    QPainterPath letters;
+    letters.addText(QPointF(bounds.left(), bounds.top() + metrics.ascent()), font, text);
+    QString d;
+    for (int i = 0; i < letters.elementCount(); ++i) {
+        const QPainterPath::Element e = letters.elementAt(i);
+        const char* command = e.isMoveTo() ? "M" : e.isLineTo() ? "L" : e.isCurveTo() ? "C" : "";
+        d += QStringLiteral("%1%2 %3 ").arg(QLatin1String(command)).arg(e.x, 0, 'f', 3).arg(e.y, 0, 'f', 3);
+    }
+    QByteArray svg;
+    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" height=\"32\" viewBox=\"0 0 32 32\">\n"
+           "  <defs>\n"
+           "    <linearGradient id=\"face\" x1=\"0\" y1=\"0\" x2=\"32\" y2=\"32\" gradientUnits=\"userSpaceOnUse\">\n"
+           "      <stop offset=\"0\" stop-color=\"#1450aa\"/>\n"
+           "      <stop offset=\"1\" stop-color=\"#002364\"/>\n"
+           "    </linearGradient>\n"
+           "  </defs>\n"
+           "  <rect x=\"1.5\" y=\"1.5\" width=\"29\" height=\"29\" rx=\"5\" fill=\"url(#face)\" stroke=\"#00143c\"/>\n";
+    svg += "  <path fill=\"#ffd23c\" d=\"" + d.trimmed().toLatin1() + "\"/>\n";
+    svg += "  <path d=\"M7 25.5H25\" stroke=\"#ffffff\" stroke-opacity=\"0.78\" stroke-width=\"1.5\"/>\n"
+           "</svg>\n";
+    return svg;
+}
+
+bool saveIconTheme(const QString& folder)
+{
+    bool ok = true;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString sized = QStringLiteral("%1/%2x%2/apps").arg(folder).arg(size);
+        ok &= QDir().mkpath(sized) && nsIcon(size).save(sized + "/nsumwisese.png");
+    }
+    QFile svg(folder + "/scalable/apps/nsumwisese.svg");
+    ok &= QDir().mkpath(folder + "/scalable/apps") && svg.open(QIODevice::WriteOnly)
+          && svg.write(nsIconSvg()) > 0;
+    return ok;
 }
 
 }  // namespace
@@ -142,6 +203,8 @@ int main(int argc, char** argv)
         ok &= ballFrame(frame).save(folder + QStringLiteral("/BALL%1.png").arg(frame));
     ok &= introPicture().save(folder + "/SE_INTRO.png");
     ok &= nsIcon().save(folder + "/NS.png");
+    if (argc > 2)
+        ok &= saveIconTheme(QString::fromLocal8Bit(argv[2]));
     if (!ok)
         std::fprintf(stderr, "drawpictures: cannot write the pictures into %s\n", argv[1]);
     return ok ? 0 : 1;

@@ -45,9 +45,10 @@ protected:
     }
     static void pressKey(HWND dialog, int id, Qt::Key k) { QTest::keyClick(control(dialog, id), k); }
 
+    // The defaults file where Save as Defaults puts it: the user's configuration folder.
     std::vector<uint8_t> defaultsFile()
     {
-        QFile file(QString::fromStdString(path("NS000100.cfg")));
+        QFile file(QString::fromStdString(path("config/nsumwise/NS000100.cfg")));
         if (!file.open(QIODevice::ReadOnly))
             return {};
         const QByteArray bytes = file.readAll();
@@ -138,6 +139,13 @@ TEST_F(PanelDialogTest, SaveAsDefaultsWritesWhatTheDialogShowsAndTheNextStartUse
     });
     click(CALC_OPTIONS);
     untilClosed();
+
+    // Nothing lands in the folder the program started in; the new configuration folder is the
+    // user's alone.
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(path("NS000100.cfg"))));
+    EXPECT_EQ(QFile::permissions(QString::fromStdString(path("config/nsumwise")))
+                  & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeOther),
+              QFileDevice::Permissions());
 
     // Cancel left the options as they were, but the file holds what the dialog showed.
     EXPECT_EQ(shell().calc.state.paymentFrequency, FREQ_MONTHLY);

@@ -1,6 +1,7 @@
 // The program under test: a Program started with a command line in a temporary folder that
 // holds the help file and serves as the program's folder and the current directory, with
-// today fixed at January 15, 1993. Helpers act as a user does — clicks and key presses on the
+// today fixed at January 15, 1993, and the XDG configuration folders inside that folder
+// (config/ for the user, site/ for the system), so no test reads or writes the real ones. Helpers act as a user does — clicks and key presses on the
 // real widgets — and then let the main loop run, and read what a person sees.
 #pragma once
 
@@ -33,6 +34,8 @@ protected:
         setModuleFileNameForTesting(path("nsumwisese"));
         setCurrentDirectoryForTesting(folder_.path().toStdString());
         setTodayForTesting(LocalDate{15, 1, 1993});
+        qputenv("XDG_CONFIG_HOME", folder_.filePath("config").toLocal8Bit());
+        qputenv("XDG_CONFIG_DIRS", folder_.filePath("site").toLocal8Bit());
         program_ = std::make_unique<Program>();
     }
 
@@ -45,6 +48,8 @@ protected:
         }
         setModuleFileNameForTesting(std::nullopt);
         setCurrentDirectoryForTesting(std::nullopt);
+        qunsetenv("XDG_CONFIG_HOME");
+        qunsetenv("XDG_CONFIG_DIRS");
     }
 
     std::string path(const char* name) const { return folder_.filePath(name).toStdString(); }

@@ -11,6 +11,7 @@
 #include "shell/helpfile.h"
 #include "shell/messageboxes.h"
 
+#include <QDir>
 #include <QMenu>
 
 #include <set>
@@ -232,6 +233,8 @@ TEST_F(ShellTest, AMissingHelpFileIsSaidInTheHelpWindow)
     choose(IDM_HELP_CONTENTS);
     EXPECT_TRUE(program_->helpViewer().isVisible());
     EXPECT_EQ(program_->helpViewer().currentTitle(), "Help file not found");
-    EXPECT_NE(program_->helpViewer().currentText().toStdString().find(path("nsse.hlp")),
-              std::string::npos);
+    // Not beside the program, so it is looked for where an install puts it, and named there.
+    const std::string installed = QDir::cleanPath(folder_.path() + "/../share/nsumwise/nsse.hlp").toStdString();
+    EXPECT_NE(program_->helpViewer().currentText().toStdString().find(installed), std::string::npos)
+        << program_->helpViewer().currentText().toStdString();
 }

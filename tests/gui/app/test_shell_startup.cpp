@@ -255,3 +255,15 @@ TEST_F(ShellTest, TheEnginesRequestsReachTheMainWindow)
     EXPECT_TRUE(shell().calc.hooks->calculatorExists());
     EXPECT_EQ(shell().calc.hooks->sendCalcState(CALCSTATE_QUERY, 0), int16_t(CALCSTATE_CLEARED));
 }
+
+TEST_F(ShellTest, TheWindowsCarryTheNSIconAndTheLaunchersName)
+{
+    start({"-i"});
+    // Task bars group the windows under the launcher nsumwisese.desktop and show its icon.
+    EXPECT_EQ(QGuiApplication::desktopFileName(), "nsumwisese");
+    EXPECT_EQ(QGuiApplication::applicationName(), "nsumwisese");
+    QWidget* main = widgetOf(shell().mainWindow);
+    ASSERT_NE(main, nullptr);
+    EXPECT_FALSE(main->windowIcon().isNull());
+    EXPECT_FALSE(main->windowIcon().pixmap(32, 32).isNull());
+}
