@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 
+#include "cli/clidde.h"
 #include "cli/clioutput.h"
 #include "cli/clirequest.h"
 #include "cli/clirun.h"
@@ -93,6 +94,9 @@ int main(int argc, char** argv)
         "batch", "Solve one JSON request per line of standard input; one JSON result per line.");
     batch->add_flag("--entries", withEntries, "Include every schedule entry in each result");
 
+    DdeCommand ddeCommand;
+    CLI::App* dde = addDdeCommand(app, ddeCommand);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -100,6 +104,8 @@ int main(int argc, char** argv)
         return code == 0 ? EXIT_RESULT : EXIT_USAGE;
     }
 
+    if (*dde)
+        return runDde(ddeCommand, std::cout, std::cerr);
     if (*batch)
         return runBatch(std::cin, std::cout, todayFromClock(), withEntries);
 
