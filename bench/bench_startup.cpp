@@ -10,7 +10,7 @@
 #include "input/ui/calculatorpanel.h"
 #include "platform/platform.h"
 #include "platform/qtinterop.h"
-#include "shell/computing.h"
+#include "ui/computing.h"
 #include "shell/program.h"
 
 #include "bench/benchloans.h"

@@ -15,11 +15,11 @@
 #include "input/defaults.h"
 #include "input/expression.h"
 #include "input/moneyformat.h"
+#include "resources/stringids.h"
 #include "resources/stringtable.h"
 
 namespace {
 
-constexpr int MSG_DATE_NOT_VALID = 355;
 constexpr size_t FIELD_TEXT_MAX = 47;  // what the calculator reads of a numeric field
 constexpr size_t TITLE_MAX = TITLE_SIZE - 1;
 constexpr size_t DEFAULTS_READ_MAX = 4096;
@@ -96,7 +96,7 @@ bool setOption(const std::optional<std::string>& word, const Word (&table)[N], c
 
 bool dateError(RequestError& error)
 {
-    error = {std::string(loadString(MSG_DATE_NOT_VALID)), MSG_DATE_NOT_VALID};
+    error = {std::string(loadString(IDS_DATE_NOT_VALID)), IDS_DATE_NOT_VALID};
     return false;
 }
 
@@ -104,13 +104,13 @@ bool startFromDefaultsFile(const std::string& path, CalcState& state, RequestErr
 {
     PosixFile file;
     if (!file.openForReading(path)) {
-        error = {std::string(loadString(MSG_OPEN_FAILED)) + path, MSG_OPEN_FAILED};
+        error = {std::string(loadString(IDS_OPEN_FAILED)) + path, IDS_OPEN_FAILED};
         return false;
     }
     std::array<uint8_t, DEFAULTS_READ_MAX> bytes {};
     const size_t size = file.read(bytes.data(), bytes.size());
     if (!readDefaultsBytes(std::span<const uint8_t>(bytes.data(), size), state)) {
-        error = {path + std::string(loadString(MSG_NOT_OUR_FORMAT)), MSG_NOT_OUR_FORMAT};
+        error = {path + std::string(loadString(IDS_NOT_OUR_FORMAT)), IDS_NOT_OUR_FORMAT};
         return false;
     }
     return true;

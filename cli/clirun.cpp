@@ -6,12 +6,11 @@
 #include "engine/headlesshooks.h"
 #include "engine/solve.h"
 #include "exchange/safesave.h"
+#include "resources/stringids.h"
 #include "resources/stringtable.h"
 
 namespace {
 
-constexpr int MSG_NOT_VALID = 950;
-constexpr int MSG_TOO_FEW_TO_SAVE = 353;
 constexpr uint16_t INTEREST_METHOD_AFTER_SOLVE = INTEREST_SIMPLE;
 constexpr uint16_t TOO_FEW_PERIODS_WALK = WALK_BACKWARD | ENTRY_PAYMENT | ENTRY_COMPOUNDS | ENTRY_PRINCIPAL;
 
@@ -38,15 +37,15 @@ int saveResult(Calculation& calc, const std::string& path, Outcome& outcome)
 {
     // A fractional number of payments is a result too; the file keeps it as it is.
     if (outcome.calculationState != CALCSTATE_VALID && outcome.calculationState != CALCSTATE_FRACTIONAL) {
-        addMessage(outcome, MSG_NOT_VALID, std::string(loadString(MSG_NOT_VALID)));
+        addMessage(outcome, IDS_NOT_VALID, std::string(loadString(IDS_NOT_VALID)));
         return EXIT_REFUSED;
     }
     if (tooFewPeriods(calc)) {
-        addMessage(outcome, MSG_TOO_FEW_TO_SAVE, std::string(loadString(MSG_TOO_FEW_TO_SAVE)));
+        addMessage(outcome, IDS_TOO_FEW_TO_SAVE, std::string(loadString(IDS_TOO_FEW_TO_SAVE)));
         return EXIT_REFUSED;
     }
     FileFailure failure;
-    if (!saveCalculationFile(calc, path, MSG_CREATE_FAILED_AS, failure)) {
+    if (!saveCalculationFile(calc, path, IDS_CREATE_FAILED_AS, failure)) {
         addMessage(outcome, failure.stringId, fileFailureText(failure));
         outcome.messages.back().style = MB_ICONSTOP;
         return EXIT_REFUSED;

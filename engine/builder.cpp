@@ -7,11 +7,10 @@
 #include "engine/calculation.h"
 #include "engine/datesiterator.h"
 #include "engine/hookcalls.h"
+#include "resources/stringids.h"
 
 namespace {
 
-constexpr int TEXT_TOO_MANY_ELEMENTS = 871;
-constexpr int TEXT_TOO_MANY_ELEMENTS_CAUSES = 872;
 
 bool isArrears(const Calculation& calc)
 {
@@ -349,8 +348,8 @@ int buildSchedule(Calculation& calc, int variableId)
         return 0;
     if (static_cast<int32_t>(count) * static_cast<int32_t>(sizeof(ScheduleEntry)) > SCHEDULE_BLOCK_LIMIT) {
         s.calcStatus |= STATUS_TOO_MANY_ELEMENTS;
-        engineui::showMessageWithHelp(calc, TEXT_TOO_MANY_ELEMENTS, TEXT_TOO_MANY_ELEMENTS_CAUSES,
-                                      HELP_TOO_MANY_ELEMENTS);
+        engineui::showMessageWithHelp(calc, IDS_TOO_MANY_ELEMENTS, IDS_TOO_MANY_ELEMENTS_CAUSES,
+                                      IDH_TOO_MANY_ELEMENTS);
         s.calcStatus |= STATUS_REPORTED;
         return 0;
     }

@@ -46,5 +46,3 @@ int mergePaymentAmounts(Calculation& calc);
 double wholePart(double x);
 double roundHalfUp(double x);
 
-// The help context of the too-many-elements message.
-constexpr int HELP_TOO_MANY_ELEMENTS = 2300;

@@ -1,14 +1,11 @@
 #include "engine/calcstatemachine.h"
 
 #include "engine/hooks.h"
+#include "resources/stringids.h"
 #include "resources/stringtable.h"
 
 namespace {
 
-constexpr int TEXT_FRACTIONAL = 951;
-constexpr int TEXT_VALID = 952;
-constexpr int TEXT_REQUIRED = 953;
-constexpr int TEXT_BLANK = 0;
 
 constexpr long REFRESH_MAKE_VALID = 0;
 
@@ -16,7 +13,7 @@ constexpr long REFRESH_MAKE_VALID = 0;
 
 std::string_view CalcStateMachine::statusText(int statusTextId)
 {
-    if (statusTextId == TEXT_BLANK)
+    if (statusTextId == IDS_NONE)
         return " ";
     return loadString(statusTextId);
 }
@@ -68,7 +65,7 @@ long CalcStateMachine::makeValid(long lParam, CalcStateEffects& fx)
         fx.printButton = Toggle::Enable;
     }
     state_ = CALCSTATE_VALID;
-    setStatus(TEXT_VALID, fx);
+    setStatus(IDS_STATUS_VALID, fx);
     return 1;
 }
 
@@ -90,7 +87,7 @@ long CalcStateMachine::makeRequired(long lParam, CalcStateEffects& fx)
         fx.printButton = Toggle::Disable;
     }
     state_ = CALCSTATE_REQUIRED;
-    setStatus(TEXT_REQUIRED, fx);
+    setStatus(IDS_STATUS_REQUIRED, fx);
     return 0;
 }
 
@@ -106,7 +103,7 @@ long CalcStateMachine::makeFractional(long lParam, CalcStateEffects& fx)
     }
     state_ = CALCSTATE_FRACTIONAL;
     fx.focusPaymentButton = true;
-    setStatus(TEXT_FRACTIONAL, fx);
+    setStatus(IDS_STATUS_FRACTIONAL, fx);
     return 0;
 }
 
@@ -121,7 +118,7 @@ long CalcStateMachine::makeCleared(long lParam, CalcStateEffects& fx)
         fx.scheduleButton = Toggle::Disable;
     else
         fx.printButton = Toggle::Disable;
-    setStatus(TEXT_BLANK, fx);
+    setStatus(IDS_NONE, fx);
     fx.updateNow = true;
     return 0;
 }

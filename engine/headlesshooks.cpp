@@ -2,22 +2,12 @@
 
 #include "engine/calculation.h"
 #include "engine/solve.h"
+#include "resources/stringids.h"
 #include "resources/stringtable.h"
 
 namespace {
 
-constexpr int TEXT_ACCESS_HELP = 396;
-constexpr int TEXT_NOT_REACHABLE_PERIODS = 323;
 constexpr int REQUEST_PERIODS_NOT_REACHABLE = 11;
-constexpr size_t MAX_FIRST_TEXT = 253;
-
-std::string boxText(int stringId, int secondId)
-{
-    std::string text(loadString(stringId).substr(0, MAX_FIRST_TEXT));
-    if (secondId != 0)
-        text += loadString(secondId);
-    return text;
-}
 
 int firstButton(unsigned style)
 {
@@ -80,9 +70,9 @@ int HeadlessHooks::record(MessageCall call, int stringId, int secondId, unsigned
     r.style = style;
     r.helpContext = helpContext;
     r.answer = answer;
-    r.text = boxText(stringId, secondId);
+    r.text = messageText(stringId, secondId);
     if (call == MessageCall::WithHelp && helpContext != 0)
-        r.text += loadString(TEXT_ACCESS_HELP);
+        r.text += loadString(IDS_ACCESS_HELP);
     messages.push_back(std::move(r));
     return answer;
 }
@@ -161,7 +151,7 @@ void HeadlessHooks::requestMainWindow(int code)
 {
     mainWindowRequests.push_back(code);
     if (code == REQUEST_PERIODS_NOT_REACHABLE)
-        showMessage(TEXT_NOT_REACHABLE_PERIODS, MB_ICONEXCLAMATION);
+        showMessage(IDS_PERIODS_NOT_REACHABLE, MB_ICONEXCLAMATION);
 }
 
 void HeadlessHooks::showSolveResult(int success, int fieldId, unsigned kindFlags, double value)

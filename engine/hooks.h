@@ -4,7 +4,7 @@
 // would have been shown.
 #pragma once
 
-#include "resources/msgboxstyles.h"
+#include "platform/msgboxstyles.h"
 
 // Codes of the calculation-state message to the main window.
 constexpr int CALCSTATE_VALID = 0;
@@ -41,6 +41,7 @@ public:
     // Tells an open schedule view to refill its rows; tells DDE links the schedule changed.
     virtual void refillSchedule() {}
     virtual void adviseScheduleChanged() {}
+    // Sends the DDE links' pending advise updates now (no-op unless links exist).
     virtual void pushAdviseUpdates() {}
     // Whether the calculator panel is the view shown (the calculation-state messages the
     // engine and the subtotals send carry lParam 1 then, else 0).

@@ -7,28 +7,11 @@
 #include "engine/datesiterator.h"
 #include "engine/hookcalls.h"
 #include "engine/solvers.h"
+#include "resources/stringids.h"
 #include "schedule/subtotals.h"
 
 namespace {
 
-constexpr int TEXT_CANNOT_COMPLETE_OPERATION = 333;
-constexpr int TEXT_PRINCIPAL_RANGE = 800;
-constexpr int TEXT_BALLOON_RANGE = 801;
-constexpr int TEXT_PAYMENT_RANGE = 802;
-constexpr int TEXT_RATE_RANGE = 803;
-constexpr int TEXT_PERIODS_NEED_PAYMENT = 804;
-constexpr int TEXT_PAYMENT_BELOW_INTEREST = 805;
-constexpr int TEXT_RATE_NEEDS_MORE = 807;
-constexpr int TEXT_SAVINGS_RATE_NEEDS_MORE = 808;
-constexpr int TEXT_SAVINGS_RATE_NEEDS_MORE_2 = 809;
-constexpr int TEXT_PAYMENT_TOO_LARGE = 812;
-constexpr int TEXT_CANNOT_COMPLETE_CALCULATION = 813;
-constexpr int TEXT_FUTURE_VALUE_TOO_LARGE = 814;
-constexpr int TEXT_SUBTOTALS_TOO_FREQUENT = 831;
-constexpr int TEXT_TOO_FEW_PERIODS = 873;
-constexpr int TEXT_TOO_MANY_PERIODS = 874;
-constexpr int HELP_TOO_FEW_PERIODS = 1607;
-constexpr int HELP_TOO_MANY_PERIODS = 2300;
 
 constexpr double MONEY_LIMIT = 999999999.99;
 constexpr double RATE_LIMIT = 999.999;
@@ -108,7 +91,7 @@ bool solvePeriodsAndShow(Calculation& calc)
         return true;
     }
     if (s.periods < 2.0) {
-        refuseWithHelp(calc, TEXT_TOO_FEW_PERIODS, 0, HELP_TOO_FEW_PERIODS);
+        refuseWithHelp(calc, IDS_TOO_FEW_PERIODS, 0, IDH_TOO_FEW_PERIODS);
         return false;
     }
     engineui::sendCalcState(calc, CALCSTATE_FRACTIONAL);
@@ -165,7 +148,7 @@ int checkSubtotalFrequency(Calculation& calc)
         ((pf == FREQ_BIMONTHLY || pf == FREQ_QUARTERLY) && sf == SUBTOTAL_MONTHLY);
     if (!tooFrequent)
         return 1;
-    engineui::showMessage(calc, TEXT_SUBTOTALS_TOO_FREQUENT, MB_ICONEXCLAMATION);
+    engineui::showMessage(calc, IDS_SUBTOTALS_TOO_FREQUENT, MB_ICONEXCLAMATION);
     s.subtotalFrequency = SUBTOTAL_NONE;
     removeSubtotals(calc);
     s.calcStatus |= STATUS_REPORTED;
@@ -176,41 +159,41 @@ int validateInputs(Calculation& calc, int variableId)
 {
     CalcState& s = calc.state;
     if (!calculationIsSound(calc, variableId))
-        return refuse(calc, TEXT_CANNOT_COMPLETE_OPERATION);
+        return refuse(calc, IDS_CANNOT_COMPLETE_OPERATION);
 
     const bool loan = s.kind == KIND_LOAN_ANNUITY;
     const bool forPeriods = variableId == VAR_PERIODS;
     const bool forRate = variableId == VAR_RATE;
     if (!forPeriods && s.periods < 2.0)
-        return refuseWithHelp(calc, TEXT_TOO_FEW_PERIODS, 0, HELP_TOO_FEW_PERIODS);
+        return refuseWithHelp(calc, IDS_TOO_FEW_PERIODS, 0, IDH_TOO_FEW_PERIODS);
     if (!forPeriods && s.periods > 1159.0)
-        return refuseWithHelp(calc, TEXT_TOO_MANY_PERIODS, 0, HELP_TOO_MANY_PERIODS);
+        return refuseWithHelp(calc, IDS_TOO_MANY_PERIODS, 0, IDH_TOO_MANY_ELEMENTS);
     if (variableId != VAR_PRINCIPAL && (s.principal < -0.009 || s.principal > MONEY_LIMIT))
-        return refuse(calc, TEXT_PRINCIPAL_RANGE);
+        return refuse(calc, IDS_PRINCIPAL_RANGE);
     if (variableId != VAR_BALLOON && (s.balloon < -0.009 || s.balloon > MONEY_LIMIT))
-        return refuse(calc, TEXT_BALLOON_RANGE);
+        return refuse(calc, IDS_BALLOON_RANGE);
     if (variableId != VAR_PAYMENT && std::fabs(s.payment) > MONEY_LIMIT)
-        return refuse(calc, TEXT_PAYMENT_RANGE);
+        return refuse(calc, IDS_PAYMENT_RANGE);
     if (!forRate && std::fabs(s.annualRate) > RATE_LIMIT)
-        return refuse(calc, TEXT_RATE_RANGE);
+        return refuse(calc, IDS_RATE_RANGE);
     if (!checkSubtotalFrequency(calc))
         return 0;
     if (forRate && loan && atMostOneGiven(s))
-        return refuse(calc, TEXT_RATE_NEEDS_MORE);
+        return refuse(calc, IDS_RATE_NEEDS_MORE);
     if (forRate && !loan && (s.periods < 0.009 || atMostOneGiven(s)))
-        return refuseWithHelp(calc, TEXT_SAVINGS_RATE_NEEDS_MORE, TEXT_SAVINGS_RATE_NEEDS_MORE_2, 0);
+        return refuseWithHelp(calc, IDS_SAVINGS_RATE_NEEDS_MORE, IDS_SAVINGS_RATE_NEEDS_MORE_2, 0);
     if (forPeriods && loan) {
         const double ppy = paymentsPerYear(s.paymentFrequency);
         if (s.principal < 0.009 || std::fabs(s.payment) < 0.009)
-            return refuse(calc, TEXT_PERIODS_NEED_PAYMENT);
+            return refuse(calc, IDS_PERIODS_NEED_PAYMENT);
         if (0.01 * s.annualRate * LEAP_YEAR_SHARE * s.principal > std::fabs(ppy * s.payment))
-            return refuse(calc, TEXT_PAYMENT_BELOW_INTEREST);
+            return refuse(calc, IDS_PAYMENT_BELOW_INTEREST);
         if ((s.principal - s.balloon < s.payment && s.annualRate > -0.009) ||
             (s.balloon > s.principal && s.payment > -0.009 && s.annualRate > -0.009))
-            return refuse(calc, TEXT_PAYMENT_TOO_LARGE);
+            return refuse(calc, IDS_PAYMENT_TOO_LARGE);
     }
     if (forPeriods && !loan && s.annualRate > 0.009 && s.payment > 0.009 && s.balloon < s.principal)
-        return refuseWithHelp(calc, TEXT_CANNOT_COMPLETE_CALCULATION, TEXT_FUTURE_VALUE_TOO_LARGE, 0);
+        return refuseWithHelp(calc, IDS_CANNOT_COMPLETE_CALCULATION, IDS_FUTURE_VALUE_TOO_LARGE, 0);
     return 1;
 }
 

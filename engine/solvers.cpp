@@ -9,12 +9,10 @@
 #include "engine/computation.h"
 #include "engine/datesiterator.h"
 #include "engine/hookcalls.h"
+#include "resources/stringids.h"
 
 namespace {
 
-constexpr int TEXT_CANNOT_COMPLETE = 840;
-constexpr int TEXT_TOO_MANY_ELEMENTS = 871;
-constexpr int TEXT_TOO_MANY_ELEMENTS_CAUSES = 872;
 constexpr int REQUEST_PERIODS_NOT_REACHABLE = 11;
 constexpr double ONE_THIRD = 0.3333333333333333;
 constexpr double PERIODS_BLOCK = 65000.0;
@@ -50,15 +48,15 @@ void capPeriods(Calculation& calc, double& step, double perEvent)
 void tooManyElements(Calculation& calc)
 {
     calc.state.calcStatus |= STATUS_TOO_MANY_ELEMENTS;
-    engineui::showMessageWithHelp(calc, TEXT_TOO_MANY_ELEMENTS, TEXT_TOO_MANY_ELEMENTS_CAUSES,
-                                  HELP_TOO_MANY_ELEMENTS);
+    engineui::showMessageWithHelp(calc, IDS_TOO_MANY_ELEMENTS, IDS_TOO_MANY_ELEMENTS_CAUSES,
+                                  IDH_TOO_MANY_ELEMENTS);
     calc.state.calcStatus |= STATUS_REPORTED;
 }
 
 void giveUp(Calculation& calc)
 {
     calc.state.calcStatus |= STATUS_ITERATION_LIMIT;
-    engineui::showMessage(calc, TEXT_CANNOT_COMPLETE, MB_ICONEXCLAMATION);
+    engineui::showMessage(calc, IDS_UNABLE_TO_COMPLETE, MB_ICONEXCLAMATION);
     calc.state.calcStatus |= STATUS_REPORTED;
 }
 

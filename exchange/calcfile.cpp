@@ -293,12 +293,12 @@ std::string fileFailureText(const FileFailure& failure)
 {
     const std::string text(loadString(failure.stringId));
     switch (failure.stringId) {
-    case MSG_NOT_OUR_FORMAT:
+    case IDS_NOT_OUR_FORMAT:
         return failure.name + text;
-    case MSG_CREATE_FAILED_AS:
-    case MSG_CREATE_FAILED:
+    case IDS_CREATE_FAILED_AS:
+    case IDS_CREATE_FAILED:
         return text + "\n" + failure.name;
-    case MSG_WRITE_FAILED:
+    case IDS_WRITE_FAILED:
         return text;
     default:
         return text + failure.name;
@@ -311,16 +311,16 @@ int openCalculationPath(Calculation& calc, const std::string& path, const std::s
     failure = FileFailure {0, shownName, 0};
     PosixFile file;
     if (!file.openForReading(path)) {
-        failure.stringId = MSG_OPEN_FAILED;
+        failure.stringId = IDS_OPEN_FAILED;
         failure.osError = file.lastError();
         return 0;
     }
     if (!calculationFileLengthMatches(file)) {
-        failure.stringId = MSG_NOT_OUR_FORMAT;
+        failure.stringId = IDS_NOT_OUR_FORMAT;
         return 0;
     }
     if (!readCalculationFile(calc, file)) {
-        failure.stringId = MSG_READ_FAILED;
+        failure.stringId = IDS_READ_FAILED;
         failure.osError = file.lastError();
         return 0;
     }

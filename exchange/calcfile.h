@@ -24,6 +24,7 @@
 #include <string>
 
 #include "exchange/filestream.h"
+#include "resources/stringids.h"
 
 struct Calculation;
 
@@ -31,13 +32,6 @@ constexpr int CALCFILE_HEADER_SIZE = 141;
 constexpr uint16_t CALCFILE_VERSION = 100;
 constexpr int CALCFILE_ENTRY_LIMIT = 65017;  // bytes of entries a file may hold: 1161 entries
 
-// The messages of the open and save flows (string ids).
-constexpr int MSG_OPEN_FAILED = 961;       // "Error opening file:  " + name
-constexpr int MSG_NOT_OUR_FORMAT = 962;    // name + "\r\nCannot open file. ..."
-constexpr int MSG_READ_FAILED = 963;       // "Error reading file:  " + name
-constexpr int MSG_CREATE_FAILED_AS = 965;  // "Error creating file. ..." + line break + path
-constexpr int MSG_WRITE_FAILED = 966;      // "Error writing file. Check available disk space. "
-constexpr int MSG_CREATE_FAILED = 967;     // "Failed to save file. ..." + line break + path
 
 // Writes the calculation and its schedule (CalcState::count entries) from the start of an empty
 // file. 1 on success; 0 when a write failed or transferred nothing, or the schedule holds fewer

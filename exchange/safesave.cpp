@@ -73,7 +73,7 @@ int replaceFileSafely(const std::string& path, const std::function<int(FileStrea
     ::fchmod(fd, modeFor(exists ? &existing : nullptr));
 
     PosixFile file(fd);
-    failure.stringId = MSG_WRITE_FAILED;
+    failure.stringId = IDS_WRITE_FAILED;
     const bool written = write(file) == 1;
     const bool complete = written && file.sync();
     const int reason = file.lastError();

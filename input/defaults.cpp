@@ -10,6 +10,7 @@
 #include "engine/calculation.h"
 #include "engine/hooks.h"
 #include "exchange/safesave.h"
+#include "resources/stringids.h"
 #include "resources/stringtable.h"
 
 namespace {
@@ -59,7 +60,7 @@ void setBuiltInDefaults(CalcState& state)
 
 int readDefaultsBytes(std::span<const uint8_t> bytes, CalcState& state)
 {
-    const std::string_view header = loadString(DEFAULTS_HEADER_STRING);
+    const std::string_view header = loadString(IDS_DEFAULTS_HEADER);
     if (header.size() != HEADER_SIZE || bytes.size() < HEADER_SIZE
         || std::memcmp(bytes.data(), header.data(), HEADER_SIZE) != 0)
         return 0;
@@ -96,7 +97,7 @@ void defaultsFileBytes(int16_t paymentFrequency, int16_t compoundFrequency, int1
                        int16_t dayCountMode, uint16_t interestMethod,
                        uint8_t (&bytes)[DEFAULTS_FILE_SIZE])
 {
-    const std::string_view header = loadString(DEFAULTS_HEADER_STRING);
+    const std::string_view header = loadString(IDS_DEFAULTS_HEADER);
     std::memset(bytes, ' ', HEADER_SIZE);
     std::memcpy(bytes, header.data(), std::min(header.size(), HEADER_SIZE));
     putWord(bytes + 47, static_cast<uint16_t>(paymentFrequency));

@@ -32,7 +32,6 @@ struct Calculation;
 
 constexpr const char* DEFAULTS_FILE_NAME = "NS000100.cfg";
 constexpr std::size_t DEFAULTS_FILE_SIZE = 57;
-constexpr int DEFAULTS_HEADER_STRING = 600;
 
 // The options of a new calculation when no defaults file can be read.
 void setBuiltInDefaults(CalcState& state);

@@ -18,7 +18,7 @@
 
 #include "platform/dialogtemplate.h"
 #include "platform/window.h"
-#include "resources/msgboxstyles.h"
+#include "platform/msgboxstyles.h"
 
 #include <string>
 

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "platform/types.h"
-#include "resources/msgboxstyles.h"
+#include "platform/msgboxstyles.h"
 
 #include <functional>
 #include <string>

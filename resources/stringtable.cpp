@@ -170,3 +170,11 @@ std::vector<int> stringIds()
         ids.push_back(row.id);
     return ids;
 }
+
+std::string messageText(int stringId, int secondId)
+{
+    std::string text(loadString(stringId).substr(0, MESSAGE_FIRST_TEXT_LIMIT));
+    if (secondId != 0)
+        text += loadString(secondId);
+    return text;
+}

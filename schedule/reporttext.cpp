@@ -12,13 +12,12 @@
 #include "engine/calculation.h"
 #include "engine/schedulestore.h"
 #include "input/datetext.h"
+#include "resources/stringids.h"
 #include "resources/stringtable.h"
 #include "schedule/numbertext.h"
 
 namespace {
 
-constexpr int TEXT_ACCUMULATION_SCHEDULE = 451;
-constexpr int TEXT_AMORTIZATION_SCHEDULE = 452;
 constexpr size_t DEFAULT_TITLE_MAX = 49;  // read through 50-character buffers
 
 constexpr std::string_view BLANK_LINE = " ";
@@ -135,9 +134,9 @@ std::string_view boundedText(std::string_view text, size_t max)
 std::string settleTitle(CalcState& s)
 {
     const std::string_view accumulation =
-        boundedText(loadString(TEXT_ACCUMULATION_SCHEDULE), DEFAULT_TITLE_MAX);
+        boundedText(loadString(IDS_ACCUMULATION_SCHEDULE), DEFAULT_TITLE_MAX);
     const std::string_view amortization =
-        boundedText(loadString(TEXT_AMORTIZATION_SCHEDULE), DEFAULT_TITLE_MAX);
+        boundedText(loadString(IDS_AMORTIZATION_SCHEDULE), DEFAULT_TITLE_MAX);
     const std::string_view own = isLoan(s) ? amortization : accumulation;
     const std::string_view other = isLoan(s) ? accumulation : amortization;
 

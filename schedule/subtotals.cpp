@@ -7,17 +7,10 @@
 #include "engine/hookcalls.h"
 #include "engine/hooks.h"
 #include "engine/schedulestore.h"
+#include "resources/stringids.h"
 
 namespace {
 
-constexpr int TEXT_NO_MEMORY = 332;
-constexpr int TEXT_CANNOT_COMPLETE = 333;
-constexpr int TEXT_VALUES_TOO_LARGE = 325;
-constexpr int TEXT_TOO_MANY_ELEMENTS = 871;
-constexpr int TEXT_TOO_MANY_ELEMENTS_CAUSES = 872;
-constexpr int TEXT_UNABLE_TO_COMPLETE = 840;
-constexpr int TEXT_SUBTOTALS_DO_NOT_FIT = 832;
-constexpr int HELP_TOO_LARGE = 2300;
 
 // Subtotal rows and the boundary list share the schedule's block limit. (The check is against
 // 65,017 bytes, one more than the entries' own limit, as the rows have always been counted.)
@@ -202,7 +195,7 @@ int appendTotalRow(Calculation& calc, bool onlySubtotals)
 {
     CalcState& s = calc.state;
     if (exceedsBlock(s.count + 1)) {
-        engineui::showMessageWithHelp(calc, TEXT_SUBTOTALS_DO_NOT_FIT, 0, HELP_TOO_LARGE);
+        engineui::showMessageWithHelp(calc, IDS_SUBTOTALS_DO_NOT_FIT, 0, IDH_TOO_MANY_ELEMENTS);
         s.subtotalFrequency = SUBTOTAL_NONE;
         removeSubtotals(calc);
         return 0;
@@ -323,27 +316,27 @@ int reportCalcStatus(Calculation& calc)
     } else if (status & STATUS_CANCELLED) {
         result = STATUS_CANCELLED;
     } else if (status & STATUS_ITERATION_LIMIT) {
-        engineui::showMessage(calc, TEXT_UNABLE_TO_COMPLETE, MB_ICONEXCLAMATION);
+        engineui::showMessage(calc, IDS_UNABLE_TO_COMPLETE, MB_ICONEXCLAMATION);
         result = STATUS_ITERATION_LIMIT;
     } else if (status & STATUS_TOO_MANY_ELEMENTS) {
-        engineui::showMessageWithHelp(calc, TEXT_TOO_MANY_ELEMENTS, TEXT_TOO_MANY_ELEMENTS_CAUSES,
-                                      HELP_TOO_LARGE);
+        engineui::showMessageWithHelp(calc, IDS_TOO_MANY_ELEMENTS, IDS_TOO_MANY_ELEMENTS_CAUSES,
+                                      IDH_TOO_MANY_ELEMENTS);
         result = STATUS_TOO_MANY_ELEMENTS;
     } else if (status & (STATUS_NO_MEMORY | STATUS_NOT_REACHABLE)) {
-        engineui::showMessage(calc, TEXT_NO_MEMORY, MB_ICONEXCLAMATION);
+        engineui::showMessage(calc, IDS_NO_MEMORY, MB_ICONEXCLAMATION);
         result = STATUS_NO_MEMORY;
     } else if (status & STATUS_OUT_OF_RANGE) {
-        engineui::showMessage(calc, TEXT_CANNOT_COMPLETE, MB_ICONEXCLAMATION);
+        engineui::showMessage(calc, IDS_CANNOT_COMPLETE_OPERATION, MB_ICONEXCLAMATION);
         result = STATUS_OUT_OF_RANGE;
     } else if (status & STATUS_SUBTOTALS_FAILED) {
-        engineui::showMessageWithHelp(calc, TEXT_SUBTOTALS_DO_NOT_FIT, 0, HELP_TOO_LARGE);
+        engineui::showMessageWithHelp(calc, IDS_SUBTOTALS_DO_NOT_FIT, 0, IDH_TOO_MANY_ELEMENTS);
         removeSubtotals(calc);
         s.subtotalFrequency = SUBTOTAL_NONE;
     } else if (status & STATUS_BALANCE_OVERFLOW) {
-        engineui::showMessage(calc, TEXT_VALUES_TOO_LARGE, MB_ICONEXCLAMATION);
+        engineui::showMessage(calc, IDS_VALUES_TOO_LARGE, MB_ICONEXCLAMATION);
         result = STATUS_BALANCE_OVERFLOW;
     } else {
-        engineui::showMessage(calc, TEXT_CANNOT_COMPLETE, MB_ICONEXCLAMATION);
+        engineui::showMessage(calc, IDS_CANNOT_COMPLETE_OPERATION, MB_ICONEXCLAMATION);
         result = STATUS_NO_ESTIMATE;
     }
 

@@ -2,9 +2,11 @@
 
 #include "platform/platform.h"
 #include "resources/shelldialogs.h"
+#include "resources/stringids.h"
 #include "resources/stringtable.h"
-#include "shell/computing.h"
-#include "shell/shellstate.h"
+#include "ui/computing.h"
+#include "ui/shellstate.h"
+#include "ui/windowservices.h"
 
 #include <string>
 
@@ -103,7 +105,7 @@ LRESULT CREDITSMSGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_INITDIALOG: {
         while (!SetTimer(dialog, CREDITS_TIMER_ID, CREDITS_TICK_MS, nullptr)) {
-            const std::string text(loadString(981));
+            const std::string text(loadString(IDS_TOO_MANY_TIMERS));
             if (MessageBox(dialog, text.c_str(), "Norvale Sumwise",
                            MB_RETRYCANCEL | MB_ICONEXCLAMATION) == IDCANCEL) {
                 EndDialog(dialog, 0);

@@ -8,15 +8,5 @@
 
 #include "platform/types.h"
 
-struct CreditsState {
-    HWND dialog = nullptr;
-    HBITMAP ballFrames[8] = {};
-    bool animated = false;
-    int frame = 0;
-    POINT ballOrigin;
-    HWND disabled[3] = {};       // the main window, the About box and the view
-    bool wasDisabled[3] = {};    // which of them were disabled already
-};
-
 LRESULT ABOUTMSGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CREDITSMSGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

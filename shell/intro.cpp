@@ -1,10 +1,13 @@
 #include "shell/intro.h"
 
+#include "input/ui/calculatorpanel.h"
 #include "platform/platform.h"
+#include "resources/stringids.h"
 #include "resources/stringtable.h"
-#include "shell/computing.h"
 #include "shell/mainwindow.h"
-#include "shell/shellstate.h"
+#include "ui/computing.h"
+#include "ui/shellstate.h"
+#include "ui/windowservices.h"
 
 #include <string>
 
@@ -32,7 +35,7 @@ LRESULT INTROWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     ShellState& shell = shellState();
     switch (message) {
     case WM_CREATE: {
-        const std::string name(loadString(673).substr(0, 9));
+        const std::string name(loadString(IDS_INTRO_PICTURE).substr(0, 9));
         shell.introBitmap = LoadBitmap(shell.hInstance, name.c_str());
         if (!shell.introBitmap) {
             PostMessage(hwnd, WM_COMMAND, IDCANCEL, 0);

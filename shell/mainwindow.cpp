@@ -2,27 +2,24 @@
 
 #include "engine/schedulestore.h"
 #include "exchange/ui/ddeserver.h"
+#include "input/ui/calculatorpanel.h"
 #include "platform/platform.h"
+#include "resources/calculatordialogs.h"
 #include "resources/menus.h"
+#include "resources/stringids.h"
 #include "resources/stringtable.h"
-#include "shell/calculatorview.h"
-#include "shell/help.h"
 #include "shell/menucommands.h"
-#include "shell/messageboxes.h"
-#include "shell/shellstate.h"
+#include "ui/help.h"
+#include "ui/messageboxes.h"
+#include "ui/shellstate.h"
+#include "ui/windowservices.h"
 
 #include <cstring>
 
 namespace {
 
-constexpr int CALC_SCHEDULE_BUTTON = 204;
-constexpr int CALC_CLEAR_BUTTON = 115;
-constexpr int CALC_PAYMENT_BUTTON = 101;
-constexpr int CALC_PERIODS_EDIT = 104;
-constexpr int CALC_START_DATE_EDIT = 111;
 constexpr int SCHEDULE_PRINT_BUTTON = 159;
 constexpr int SCHEDULE_LIST = 166;
-constexpr WPARAM CALCREQ_PROGRAM_ENDS = 102;
 
 // Disables a view's button unless the user is on it: taking the focus away from under the
 // keyboard would leave nothing focused.
@@ -39,12 +36,12 @@ void applyToggle(HWND control, Toggle toggle, bool keepWhenFocused)
 void applyCalcStateEffects(ShellState& shell, const CalcStateEffects& fx)
 {
     if (HWND calculator = shell.calculatorWindow) {
-        applyToggle(GetDlgItem(calculator, CALC_SCHEDULE_BUTTON), fx.scheduleButton, true);
+        applyToggle(GetDlgItem(calculator, CALC_SCHEDULE), fx.scheduleButton, true);
         if (fx.calculatorInputs != Toggle::Keep)
             enableCalculatorInputs(shell, fx.calculatorInputs == Toggle::Enable);
         if (fx.focusClear)
             PostMessage(calculator, WM_NEXTDLGCTL,
-                        reinterpret_cast<WPARAM>(GetDlgItem(calculator, CALC_CLEAR_BUTTON)), 1);
+                        reinterpret_cast<WPARAM>(GetDlgItem(calculator, CALC_CLEAR)), 1);
     }
     if (HWND schedule = shell.scheduleWindow)
         applyToggle(GetDlgItem(schedule, SCHEDULE_PRINT_BUTTON), fx.printButton, true);
@@ -78,7 +75,7 @@ LRESULT onRequest(ShellState& shell, WPARAM code)
             PostMessage(shell.calculatorWindow, WM_USER, MAINREQ_DATE_REJECTED, 0);
         break;
     case MAINREQ_PERIODS_UNREACHABLE:
-        showMessage(shell, 323, MB_ICONEXCLAMATION);
+        showMessage(shell, IDS_PERIODS_NOT_REACHABLE, MB_ICONEXCLAMATION);
         break;
     case MAINREQ_CREATE_CALCULATOR:
         createCalculatorView(shell);
@@ -105,7 +102,7 @@ void onSetFocus(ShellState& shell)
             PostMessage(payment, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
         } else {
             SetFocus(GetDlgItem(calculator,
-                                shell.dateEntryPending ? CALC_START_DATE_EDIT : CALC_PERIODS_EDIT));
+                                shell.dateEntryPending ? CALC_START_DATE : CALC_PERIODS_EDIT));
         }
     } else if (shell.scheduleWindow) {
         SetFocus(GetDlgItem(shell.scheduleWindow, SCHEDULE_LIST));
@@ -255,14 +252,6 @@ BOOL CLOSEENUMPROC(HWND hwnd, LPARAM)
     return TRUE;
 }
 
-bool commitPendingEdit(ShellState& shell)
-{
-    if (shell.calculatorWindow && shell.editWithFocus != 0)
-        SendMessage(shell.calculatorWindow, WM_COMMAND, WPARAM(shell.editWithFocus),
-                    MAKELPARAM(0, EN_KILLFOCUS));
-    return !shell.dateEntryPending;
-}
-
 bool confirmDiscard(ShellState& shell)
 {
     const int state = int(SendMessage(shell.mainWindow, WM_CALCSTATE, CALCSTATE_QUERY, 0));
@@ -270,43 +259,13 @@ bool confirmDiscard(ShellState& shell)
     if (!hasContent)
         return true;
     if (state == CALCSTATE_VALID && !shell.calculationSaved) {
-        const int answer = askMessage(shell, 977, 0, MB_YESNOCANCEL | MB_ICONQUESTION);
+        const int answer = askMessage(shell, IDS_SAVE_VALID, 0, MB_YESNOCANCEL | MB_ICONQUESTION);
         // Yes saves the calculation when saving exists; the program goes on whatever the save did.
         return answer != IDCANCEL;
     }
     if (state == CALCSTATE_REQUIRED || state == CALCSTATE_FRACTIONAL) {
-        const int answer = askMessage(shell, 978, 0, MB_OKCANCEL | MB_ICONINFORMATION | MB_DEFBUTTON2);
+        const int answer = askMessage(shell, IDS_CANNOT_SAVE_INVALID, 0, MB_OKCANCEL | MB_ICONINFORMATION | MB_DEFBUTTON2);
         return answer != IDCANCEL;
     }
     return true;
-}
-
-bool isButton(HWND window)
-{
-    char name[9] = {};
-    GetClassName(window, name, sizeof name);
-    return std::strcmp(name, "Button") == 0;
-}
-
-HWND createCalculatorView(ShellState& shell)
-{
-    shell.calculatorWindow = CreateDialog(shell.hInstance, "SUMWISE", shell.mainWindow, SUMWISEMSGPROC);
-    if (shell.calculatorWindow)
-        ShowWindow(shell.calculatorWindow, SW_SHOW);
-    return shell.calculatorWindow;
-}
-
-void enableCalculatorInputs(ShellState& shell, bool on)
-{
-    HWND calculator = shell.calculatorWindow;
-    if (!calculator)
-        return;
-    static constexpr int CONTROLS[] = {114, 113, 126, 104, 105, 108, 109, 110, 111, 118, 119, 122};
-    for (int id : CONTROLS)
-        EnableWindow(GetDlgItem(calculator, id), on ? TRUE : FALSE);
-    if (on) {
-        refreshCalculatorAfterFractional();
-    } else {
-        EnableWindow(GetDlgItem(calculator, 125), FALSE);
-    }
 }

@@ -14,15 +14,6 @@ struct ShellState;
 LRESULT WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL CLOSEENUMPROC(HWND hwnd, LPARAM lParam);
 
-// Commits the calculator field being typed in, as if it had lost the focus; false while a
-// rejected date waits for correction (then no command may run).
-bool commitPendingEdit(ShellState& shell);
 // Asks about an unsaved or unsavable calculation before it is discarded; true = go on.
 bool confirmDiscard(ShellState& shell);
-bool isButton(HWND window);
 
-// Creates the calculator view "SUMWISE" in the main window and shows it.
-HWND createCalculatorView(ShellState& shell);
-// Disables (or enables again) every calculator control but the four solve buttons that remain
-// possible after a fractional result, Payment Amt., Interest Rate, Principal, Balloon and Clear.
-void enableCalculatorInputs(ShellState& shell, bool on);

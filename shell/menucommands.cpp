@@ -1,19 +1,18 @@
 #include "exchange/ui/ddeserver.h"
 #include "shell/menucommands.h"
 
+#include "input/ui/calculatorpanel.h"
 #include "platform/platform.h"
+#include "resources/calculatordialogs.h"
 #include "resources/menus.h"
 #include "resources/shelldialogs.h"
 #include "shell/aboutdialogs.h"
-#include "shell/calculatorview.h"
 #include "shell/mainwindow.h"
-#include "shell/messageboxes.h"
-#include "shell/shellstate.h"
+#include "ui/messageboxes.h"
+#include "ui/shellstate.h"
+#include "ui/windowservices.h"
 
 namespace {
-
-constexpr int CALC_CLEAR_BUTTON = 115;
-constexpr int CALC_PERIODS_EDIT = 104;
 
 void enableItem(HMENU menu, UINT item, bool enabled, UINT by = MF_BYCOMMAND)
 {
@@ -37,7 +36,7 @@ void newCalculation(ShellState& shell)
         return;
     shell.clearingForNew = 1;
     if (shell.calculatorWindow)
-        SendMessage(shell.calculatorWindow, WM_COMMAND, CALC_CLEAR_BUTTON, 0);
+        SendMessage(shell.calculatorWindow, WM_COMMAND, CALC_CLEAR, 0);
     shell.clearingForNew = 0;
     shell.calculationSaved = 0;
 }
@@ -110,7 +109,7 @@ bool runMenuCommand(ShellState& shell, int command, LPARAM)
         break;
     case IDM_CLEAR_CALCULATOR:
         if (shell.calculatorWindow)
-            PostMessage(shell.calculatorWindow, WM_COMMAND, CALC_CLEAR_BUTTON, 0);
+            PostMessage(shell.calculatorWindow, WM_COMMAND, CALC_CLEAR, 0);
         break;
     case IDM_DDE_TRANSMIT:
         ddeTransmitChosen(shell);

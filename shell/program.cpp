@@ -1,6 +1,8 @@
 #include "shell/program.h"
 
 #include "desktop/places.h"
+#include "exchange/commandline.h"
+#include "input/ui/calculatorpanel.h"
 #include "platform/ddetransport.h"
 #include "platform/platform.h"
 #include "platform/qtinterop.h"
@@ -8,13 +10,12 @@
 #include "resources/menus.h"
 #include "resources/pictures.h"
 #include "resources/shelldialogs.h"
+#include "resources/stringids.h"
 #include "resources/stringtable.h"
-#include "shell/calculatorview.h"
-#include "shell/commandline.h"
-#include "shell/help.h"
 #include "shell/intro.h"
 #include "shell/mainwindow.h"
-#include "shell/messageboxes.h"
+#include "ui/help.h"
+#include "ui/messageboxes.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -46,7 +47,7 @@ bool registerWindowClasses(ShellState& shell)
     intro.hInstance = shell.hInstance;
     intro.hCursor = LoadCursor(nullptr, IDC_ARROW);
     intro.hbrBackground = reinterpret_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
-    intro.lpszClassName = std::string(loadString(674));
+    intro.lpszClassName = std::string(loadString(IDS_INTRO_CLASS));
     if (!RegisterClass(&intro)) {
         UnregisterClass(shell.mainClassName.c_str(), shell.hInstance);
         return false;
@@ -64,7 +65,7 @@ HWND createMainWindow(ShellState& shell)
     const int16_t y = int16_t(by * 12 / 8);
     const int16_t width = int16_t(bx * 65);
     const int16_t height = int16_t(by * 189 / 8 + 30);
-    const std::string title(loadString(670));
+    const std::string title(loadString(IDS_PRODUCT_NAME));
     return CreateWindow(shell.mainClassName.c_str(), title.c_str(),
                         WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, x, y, width,
                         height, nullptr, nullptr, shell.hInstance, nullptr);
@@ -74,7 +75,7 @@ void takeCommandLineFile(ShellState& shell, const std::string& name)
 {
     CommandLineFile file;
     const auto showError = [&shell](const std::string& text) {
-        const std::string caption(loadString(350));
+        const std::string caption(loadString(IDS_CAPTION));
         MessageBox(shell.mainWindow, text.c_str(), caption.c_str(), MB_ICONEXCLAMATION);
     };
     if (!checkCommandLineFile(name, currentDirectory(), file, showError))
@@ -89,7 +90,7 @@ void takeCommandLineFile(ShellState& shell, const std::string& name)
 // Next to the program in the build tree, in the data folder of the install tree.
 std::string helpFilePathFor(const std::string& moduleFile)
 {
-    return programDataFile(moduleFile, std::string(loadString(671))).string();
+    return programDataFile(moduleFile, std::string(loadString(IDS_HELP_FILE))).string();
 }
 
 // The names a desktop groups the program's windows by (the X11 class, the Wayland app id) are
@@ -137,12 +138,12 @@ Program::~Program()
 int Program::start(const Startup& startup)
 {
     ShellState& shell = shell_;
-    shell.mainClassName = std::string(loadString(672));
+    shell.mainClassName = std::string(loadString(IDS_MAIN_CLASS));
     shell.hInstance = startup.instance ? startup.instance : programInstance();
     shell.calc.state.interestMethodFlags = INTEREST_SIMPLE;
 
     if (!startup.previousInstance && !registerWindowClasses(shell)) {
-        const std::string text(loadString(1));
+        const std::string text(loadString(IDS_CLASS_REGISTRATION_FAILED));
         MessageBox(nullptr, text.c_str(), nullptr, MB_ICONEXCLAMATION);
         return -1;
     }
@@ -150,7 +151,7 @@ int Program::start(const Startup& startup)
     registerDdeServerClasses(shell.hInstance);
     shell.mainWindow = createMainWindow(shell);
     if (!shell.mainWindow) {
-        const std::string text(loadString(2));
+        const std::string text(loadString(IDS_WINDOW_CREATION_FAILED));
         MessageBox(nullptr, text.c_str(), nullptr, MB_ICONEXCLAMATION);
         return 2;
     }
@@ -179,7 +180,7 @@ int Program::start(const Startup& startup)
         ShowWindow(shell.mainWindow, SW_HIDE);
         shell.statusBar.layout(shell.mainWindow);
         InvalidateRect(shell.mainWindow, nullptr, TRUE);
-        shell.introWindow = CreateWindow(std::string(loadString(674)).c_str(), "",
+        shell.introWindow = CreateWindow(std::string(loadString(IDS_INTRO_CLASS)).c_str(), "",
                                          WS_POPUP | WS_VISIBLE, 0, 0, INTRO_WIDTH, INTRO_HEIGHT,
                                          shell.mainWindow, nullptr, shell.hInstance, nullptr);
     }
@@ -239,6 +240,6 @@ void Program::finish()
     UnregisterClass("NSSE_WordServerClass", shell_.hInstance);
     if (!shell_.mainClassName.empty()) {
         UnregisterClass(shell_.mainClassName.c_str(), shell_.hInstance);
-        UnregisterClass(std::string(loadString(674)).c_str(), shell_.hInstance);
+        UnregisterClass(std::string(loadString(IDS_INTRO_CLASS)).c_str(), shell_.hInstance);
     }
 }

@@ -11,9 +11,9 @@
 
 #include "exchange/ui/ddeserver.h"
 #include "platform/system.h"
-#include "shell/helpviewer.h"
-#include "shell/shellstate.h"
 #include "shell/windowhooks.h"
+#include "ui/helpviewer.h"
+#include "ui/shellstate.h"
 
 class Program {
 public:

@@ -1,12 +1,11 @@
 #include "shell/windowhooks.h"
 
 #include "exchange/ui/ddeserver.h"
-
+#include "input/ui/calculatorpanel.h"
 #include "platform/platform.h"
-#include "shell/calculatorview.h"
-#include "shell/computing.h"
-#include "shell/messageboxes.h"
-#include "shell/shellstate.h"
+#include "ui/computing.h"
+#include "ui/messageboxes.h"
+#include "ui/shellstate.h"
 
 WindowHooks::WindowHooks(ShellState& shell) : shell_(shell)
 {

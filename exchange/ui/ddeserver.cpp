@@ -4,7 +4,7 @@
 #include "platform/ddetransport.h"
 #include "platform/platform.h"
 #include "resources/menus.h"
-#include "shell/shellstate.h"
+#include "ui/shellstate.h"
 
 #include <cstring>
 

@@ -8,8 +8,8 @@
 #include "input/ui/datefield.h"
 #include "input/ui/fieldwindow.h"
 #include "platform/platform.h"
-#include "shell/computing.h"
-#include "shell/shellstate.h"
+#include "ui/computing.h"
+#include "ui/shellstate.h"
 
 #include <cmath>
 #include <string>

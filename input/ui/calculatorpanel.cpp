@@ -11,12 +11,13 @@
 #include "platform/platform.h"
 #include "resources/calculatordialogs.h"
 #include "resources/menus.h"
+#include "resources/stringids.h"
 #include "resources/stringtable.h"
-#include "shell/computing.h"
-#include "shell/help.h"
-#include "shell/mainwindow.h"
-#include "shell/messageboxes.h"
-#include "shell/shellstate.h"
+#include "ui/computing.h"
+#include "ui/help.h"
+#include "ui/messageboxes.h"
+#include "ui/shellstate.h"
+#include "ui/windowservices.h"
 
 #include <cmath>
 #include <filesystem>
@@ -97,10 +98,10 @@ void clearCalculator(HWND panel, ShellState& shell)
         shell.currentFileName.clear();
         if (shell.mainWindow)
             SetWindowText(shell.mainWindow,
-                          (std::string(loadString(670)) + " - UNTITLED").c_str());
+                          (std::string(loadString(IDS_PRODUCT_NAME)) + " - UNTITLED").c_str());
     } else {
         const int answer = MessageBox(shell.mainWindow ? shell.mainWindow : panel,
-                                      std::string(loadString(321)).c_str(), "Clear Norvale Sumwise",
+                                      std::string(loadString(IDS_CLEAR_CALCULATOR)).c_str(), "Clear Norvale Sumwise",
                                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
         if (answer != IDYES) {
             SetFocus(GetDlgItem(panel, CALC_CLEAR));
@@ -247,7 +248,7 @@ LRESULT panelRequest(HWND panel, ShellState& shell, WPARAM request, LPARAM lPara
         return TRUE;
     case CALCREQ_DATE_REJECTED:
         // The focus stays with the date that waits for correction.
-        showMessage(shell, 355, MB_ICONEXCLAMATION);
+        showMessage(shell, IDS_DATE_NOT_VALID, MB_ICONEXCLAMATION);
         if (shell.dateEntryPending)
             SetFocus(GetDlgItem(panel, CALC_START_DATE));
         shell.dateEntryPending = 0;
@@ -442,12 +443,12 @@ void applyCalculationKind(int toggle)
     if (!panel)
         return;
     const bool loans = s.kind != KIND_SAVINGS_INVESTMENT;
-    setOptionText(panel, CALC_MODE_BUTTON, loans ? 260 : 262);
-    setOptionText(panel, CALC_PERIODS_BUTTON, loans ? 263 : 264);
-    setOptionText(panel, CALC_PRINCIPAL_BUTTON, loans ? 265 : 266);
-    setOptionText(panel, CALC_PAYMENT_BUTTON, loans ? 268 : 270);
-    setOptionText(panel, CALC_BALLOON_BUTTON, loans ? 272 : 274);
-    setOptionText(panel, CALC_PAYMENT_HEADER, loans ? 385 : 380);
+    setOptionText(panel, CALC_MODE_BUTTON, loans ? KIND_LOAN_ANNUITY : KIND_SAVINGS_INVESTMENT);
+    setOptionText(panel, CALC_PERIODS_BUTTON, loans ? IDS_NO_OF_PAYMENTS_BUTTON : IDS_NO_OF_DEPOSITS_BUTTON);
+    setOptionText(panel, CALC_PRINCIPAL_BUTTON, loans ? IDS_PRINCIPAL_BUTTON : IDS_BEGINNING_BALANCE_BUTTON);
+    setOptionText(panel, CALC_PAYMENT_BUTTON, loans ? IDS_PAYMENT_AMOUNT_BUTTON : IDS_DEPOSIT_AMOUNT_BUTTON);
+    setOptionText(panel, CALC_BALLOON_BUTTON, loans ? IDS_BALLOON_BUTTON : IDS_FUTURE_VALUE_BUTTON);
+    setOptionText(panel, CALC_PAYMENT_HEADER, loans ? IDS_PAYMENT_OPTIONS : IDS_DEPOSIT_OPTIONS);
 }
 
 bool thirtyDayMonthsAvailable(int paymentFrequency, int compoundFrequency)
@@ -490,4 +491,31 @@ void updateClearEnabling()
         if (HMENU menu = GetMenu(shell.mainWindow))
             EnableMenuItem(menu, IDM_CLEAR_CALCULATOR,
                            MF_BYCOMMAND | (hasValues ? MF_ENABLED : MF_DISABLED | MF_GRAYED));
+}
+
+HWND createCalculatorView(ShellState& shell)
+{
+    shell.calculatorWindow = CreateDialog(shell.hInstance, "SUMWISE", shell.mainWindow, SUMWISEMSGPROC);
+    if (shell.calculatorWindow)
+        ShowWindow(shell.calculatorWindow, SW_SHOW);
+    return shell.calculatorWindow;
+}
+
+void enableCalculatorInputs(ShellState& shell, bool on)
+{
+    HWND calculator = shell.calculatorWindow;
+    if (!calculator)
+        return;
+    static constexpr int CONTROLS[] = {CALC_PERIODS_BUTTON, CALC_MODE_BUTTON, CALC_OPTIONS,
+                                       CALC_PERIODS_EDIT,   CALC_RATE_EDIT,   CALC_PRINCIPAL_EDIT,
+                                       CALC_PAYMENT_EDIT,   CALC_BALLOON_EDIT, CALC_START_DATE,
+                                       CALC_PAYMENT_FREQUENCY, CALC_PAYMENT_TIMING,
+                                       CALC_COMPOUNDING};
+    for (int id : CONTROLS)
+        EnableWindow(GetDlgItem(calculator, id), on ? TRUE : FALSE);
+    if (on) {
+        refreshCalculatorAfterFractional();
+    } else {
+        EnableWindow(GetDlgItem(calculator, CALC_DAY_COUNT), FALSE);
+    }
 }

@@ -11,12 +11,12 @@
 //
 // The keyboard: Down moves like Tab; Enter in a field moves to the next one, and from Balloon
 // (Future Value) back up to the Start Date; Up moves to the previous control; Escape does
-// nothing. The shell's part of the panel (its dialog procedure, the keyboard filter, the solve
-// result) is declared in shell/calculatorview.h.
+// nothing.
 #pragma once
 
 #include "platform/types.h"
-#include "shell/calculatorview.h"
+
+struct ShellState;
 
 // Requests the panel takes as WM_USER with one of these in wParam.
 constexpr WPARAM CALCREQ_SHOW_START_DATE = 1;
@@ -24,6 +24,20 @@ constexpr WPARAM CALCREQ_COMMIT_START_DATE = 2;
 constexpr WPARAM CALCREQ_DATE_REJECTED = 3;
 constexpr WPARAM CALCREQ_SOLVE = 100;        // the button's id in the high word of lParam
 constexpr WPARAM CALCREQ_PROGRAM_ENDS = 102;
+
+// The panel's dialog procedure, and its keyboard filter, which the main loop gives the first
+// look at every message.
+LRESULT SUMWISEMSGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+bool calculatorKeyFilter(MSG* msg);
+// Creates the calculator view "SUMWISE" in the main window and shows it.
+HWND createCalculatorView(ShellState& shell);
+// Disables (or enables again) every calculator control but the four solve buttons that remain
+// possible after a fractional result, Payment Amt., Interest Rate, Principal, Balloon and Clear.
+void enableCalculatorInputs(ShellState& shell, bool on);
+// Puts a solve's result into its field (the engine's showSolveResult hook).
+void showSolveResult(int success, int fieldId, unsigned kindFlags, double value);
+// The option texts' state and the No. of Payments field shown again.
+void refreshCalculatorAfterFractional();
 
 // Shows the five stored variables (an empty field for 0; "Per schedule" for a rate or payment
 // that varies between rows).
@@ -44,3 +58,4 @@ void prepareFieldForEditing(HWND dialog, int controlId);
 bool thirtyDayMonthsAvailable(int paymentFrequency, int compoundFrequency);
 
 LRESULT OPTIONSMSGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT NEGATIVE_MSGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -11,9 +11,11 @@
 #include "input/ui/calculatorpanel.h"
 #include "platform/platform.h"
 #include "resources/calculatordialogs.h"
+#include "resources/stringids.h"
 #include "resources/stringtable.h"
-#include "shell/computing.h"
-#include "shell/shellstate.h"
+#include "ui/computing.h"
+#include "ui/shellstate.h"
+#include "ui/windowservices.h"
 
 #include <filesystem>
 #include <string>
@@ -78,10 +80,10 @@ BOOL initOptions(HWND dialog, ShellState& shell)
 {
     const CalcState& s = shell.calc.state;
     if (s.kind == KIND_SAVINGS_INVESTMENT) {
-        SetDlgItemText(dialog, OPT_PAYMENT_HEADER, text(380).c_str());
-        SetDlgItemText(dialog, OPT_MODE_GROUP, text(381).c_str());
-        SetDlgItemText(dialog, OPT_ADVANCE_TEXT, text(382).c_str());
-        SetDlgItemText(dialog, OPT_ARREARS_TEXT, text(383).c_str());
+        SetDlgItemText(dialog, OPT_PAYMENT_HEADER, text(IDS_DEPOSIT_OPTIONS).c_str());
+        SetDlgItemText(dialog, OPT_MODE_GROUP, text(IDS_DEPOSIT_MODE).c_str());
+        SetDlgItemText(dialog, OPT_ADVANCE_TEXT, text(IDS_DEPOSIT_AT_START).c_str());
+        SetDlgItemText(dialog, OPT_ARREARS_TEXT, text(IDS_DEPOSIT_AT_END).c_str());
     }
     working.interestMethod = workingInterestMethod(s.interestMethodFlags);
     working.paymentFrequency = s.paymentFrequency;

@@ -92,7 +92,7 @@ TEST_F(SafeSave, WritesANewFileThatOpensAgain)
 {
     Calculation calc = scheduleOf(40, 250.0);
     FileFailure failure;
-    ASSERT_EQ(saveCalculationFile(calc, target, MSG_CREATE_FAILED_AS, failure), 1);
+    ASSERT_EQ(saveCalculationFile(calc, target, IDS_CREATE_FAILED_AS, failure), 1);
     EXPECT_EQ(failure.stringId, 0);
     EXPECT_EQ(fs::file_size(target), 141u + 40 * 56);
     EXPECT_TRUE(leftovers().empty());
@@ -107,7 +107,7 @@ TEST_F(SafeSave, AWriteThatFailsPartWayLeavesTheOldFileWhole)
 {
     Calculation old = scheduleOf(30, 100.0);
     FileFailure failure;
-    ASSERT_EQ(saveCalculationFile(old, target, MSG_CREATE_FAILED, failure), 1);
+    ASSERT_EQ(saveCalculationFile(old, target, IDS_CREATE_FAILED, failure), 1);
     const auto before = contentOf(target);
 
     Calculation replacement = scheduleOf(300, 999.0);
@@ -119,10 +119,10 @@ TEST_F(SafeSave, AWriteThatFailsPartWayLeavesTheOldFileWhole)
                 FailingAfter failing(file, budget);
                 return writeCalculationFile(replacement, failing);
             },
-            MSG_CREATE_FAILED, failure);
+            IDS_CREATE_FAILED, failure);
         // Even the full budget fails: the length is written last, at the start of the file.
         EXPECT_EQ(result, 0) << "budget " << budget;
-        EXPECT_EQ(failure.stringId, MSG_WRITE_FAILED);
+        EXPECT_EQ(failure.stringId, IDS_WRITE_FAILED);
         EXPECT_NE(failure.osError, 0);
         EXPECT_EQ(fileFailureText(failure), "Error writing file. Check available disk space. ");
         EXPECT_EQ(contentOf(target), before) << "budget " << budget;
@@ -134,7 +134,7 @@ TEST_F(SafeSave, AWriteThatFailsPartWayLeavesTheOldFileWhole)
                       FailingAfter roomy(file, full + 4);
                       return writeCalculationFile(replacement, roomy);
                   },
-                  MSG_CREATE_FAILED, failure),
+                  IDS_CREATE_FAILED, failure),
               1);
     EXPECT_EQ(fs::file_size(target), full);
 }
@@ -146,7 +146,7 @@ TEST_F(SafeSave, TheSystemRefusingAWriteLeavesTheOldFileWhole)
 {
     Calculation old = scheduleOf(10, 100.0);
     FileFailure failure;
-    ASSERT_EQ(saveCalculationFile(old, target, MSG_CREATE_FAILED, failure), 1);
+    ASSERT_EQ(saveCalculationFile(old, target, IDS_CREATE_FAILED, failure), 1);
     const auto before = contentOf(target);
 
     const pid_t child = ::fork();
@@ -157,8 +157,8 @@ TEST_F(SafeSave, TheSystemRefusingAWriteLeavesTheOldFileWhole)
         ::setrlimit(RLIMIT_FSIZE, &limit);
         Calculation big = scheduleOf(1161, 5.0);
         FileFailure childFailure;
-        const int saved = saveCalculationFile(big, target, MSG_CREATE_FAILED, childFailure);
-        ::_exit(saved == 0 && childFailure.stringId == MSG_WRITE_FAILED && childFailure.osError == EFBIG ? 0 : 1);
+        const int saved = saveCalculationFile(big, target, IDS_CREATE_FAILED, childFailure);
+        ::_exit(saved == 0 && childFailure.stringId == IDS_WRITE_FAILED && childFailure.osError == EFBIG ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -179,10 +179,10 @@ TEST_F(SafeSave, AFullDiskLeavesTheOldFileWhole)
     const fs::path onDisk = disk / "loan.nsb";
     Calculation old = scheduleOf(700, 100.0);  // 39,341 bytes
     FileFailure failure;
-    const int savedOld = saveCalculationFile(old, onDisk, MSG_CREATE_FAILED, failure);
+    const int savedOld = saveCalculationFile(old, onDisk, IDS_CREATE_FAILED, failure);
     const auto before = contentOf(onDisk);
     Calculation big = scheduleOf(1161, 5.0);  // 65,157 bytes: both do not fit in 100 KB
-    const int savedBig = saveCalculationFile(big, onDisk, MSG_CREATE_FAILED, failure);
+    const int savedBig = saveCalculationFile(big, onDisk, IDS_CREATE_FAILED, failure);
     std::vector<std::string> names;
     for (const auto& item : fs::directory_iterator(disk))
         names.push_back(item.path().filename());
@@ -191,7 +191,7 @@ TEST_F(SafeSave, AFullDiskLeavesTheOldFileWhole)
 
     ASSERT_EQ(savedOld, 1);
     EXPECT_EQ(savedBig, 0);
-    EXPECT_EQ(failure.stringId, MSG_WRITE_FAILED);
+    EXPECT_EQ(failure.stringId, IDS_WRITE_FAILED);
     EXPECT_EQ(failure.osError, ENOSPC);
     EXPECT_EQ(after, before);
     EXPECT_EQ(names, std::vector<std::string>{"loan.nsb"});
@@ -202,12 +202,12 @@ TEST_F(SafeSave, ATargetThatCannotBeCreatedNamesThePath)
     Calculation calc = scheduleOf(5, 1.0);
     FileFailure failure;
     const std::string nowhere = (folder / "no such folder" / "loan.nsb").string();
-    EXPECT_EQ(saveCalculationFile(calc, nowhere, MSG_CREATE_FAILED_AS, failure), 0);
+    EXPECT_EQ(saveCalculationFile(calc, nowhere, IDS_CREATE_FAILED_AS, failure), 0);
     EXPECT_EQ(failure.osError, ENOENT);
     EXPECT_EQ(fileFailureText(failure),
               "Error creating file. Invalid disk or directory chosen:\n" + nowhere);
 
-    EXPECT_EQ(saveCalculationFile(calc, folder.string(), MSG_CREATE_FAILED, failure), 0);
+    EXPECT_EQ(saveCalculationFile(calc, folder.string(), IDS_CREATE_FAILED, failure), 0);
     EXPECT_EQ(fileFailureText(failure),
               "Failed to save file. Check file's existence and attributes.\n" + folder.string());
     EXPECT_TRUE(leftovers().empty());
@@ -217,9 +217,9 @@ TEST_F(SafeSave, KeepsThePermissionsOfTheFileItReplaces)
 {
     Calculation calc = scheduleOf(5, 1.0);
     FileFailure failure;
-    ASSERT_EQ(saveCalculationFile(calc, target, MSG_CREATE_FAILED, failure), 1);
+    ASSERT_EQ(saveCalculationFile(calc, target, IDS_CREATE_FAILED, failure), 1);
     fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    ASSERT_EQ(saveCalculationFile(calc, target, MSG_CREATE_FAILED, failure), 1);
+    ASSERT_EQ(saveCalculationFile(calc, target, IDS_CREATE_FAILED, failure), 1);
     EXPECT_EQ(fs::status(target).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }

@@ -6,7 +6,7 @@
 
 #include "resources/shelldialogs.h"
 #include "resources/stringtable.h"
-#include "shell/computing.h"
+#include "ui/computing.h"
 
 namespace {
 

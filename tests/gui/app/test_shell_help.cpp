@@ -6,10 +6,10 @@
 
 #include "resources/menus.h"
 #include "resources/stringtable.h"
-#include "shell/help.h"
-#include "shell/helpcontexts.h"
-#include "shell/helpfile.h"
-#include "shell/messageboxes.h"
+#include "ui/help.h"
+#include "ui/helpcontexts.h"
+#include "exchange/helpfile.h"
+#include "ui/messageboxes.h"
 
 #include <QDir>
 #include <QMenu>
@@ -32,7 +32,7 @@ TEST(HelpFile, EveryContextTheProgramAsksForHasATopic)
 {
     HelpFile file;
     ASSERT_TRUE(file.load(NS_SOURCE_DIR "/resources/nsse.hlp"));
-    std::set<uint32_t> asked = {HELP_GENERAL_CONTEXT, 1607, 2300};  // 1607, 2300: engine messages
+    std::set<uint32_t> asked = {IDH_GENERAL, 1607, 2300};  // 1607, 2300: engine messages
     for (int command = 900; command <= 2300; ++command)
         asked.insert(menuHelpContext(command));
     for (const char* dialog : {"SUMWISE", "AMORT", "OPTIONS", "NEGATIVE", "SUBTOTAL"})
@@ -84,18 +84,18 @@ TEST(HelpContexts, AControlIdMeansWhatItsDialogSays)
         {"SUMWISE", 120, KIND_LOAN_ANNUITY, 1612},
         {"sumwise", 110, KIND_SAVINGS_INVESTMENT, 2114},
         // The assumptions panel reuses 120 and the subtotal dialog 250 to 258: general topic.
-        {"ASSUMPTIONS", 120, KIND_LOAN_ANNUITY, HELP_GENERAL_CONTEXT},
-        {"SUBTOTAL", 252, KIND_LOAN_ANNUITY, HELP_GENERAL_CONTEXT},
+        {"ASSUMPTIONS", 120, KIND_LOAN_ANNUITY, IDH_GENERAL},
+        {"SUBTOTAL", 252, KIND_LOAN_ANNUITY, IDH_GENERAL},
         {"OPTIONS", 500, KIND_LOAN_ANNUITY, 1612},
         {"NEGATIVE", 414, KIND_LOAN_ANNUITY, 2218},
-        {"", IDOK, KIND_LOAN_ANNUITY, HELP_GENERAL_CONTEXT},
+        {"", IDOK, KIND_LOAN_ANNUITY, IDH_GENERAL},
     };
     for (const Case& c : cases)
         EXPECT_EQ(controlHelpContext(c.dialog, c.control, c.kind), c.context)
             << c.dialog << " " << c.control;
     EXPECT_EQ(menuHelpContext(IDM_SAVE), 1202u);
     EXPECT_EQ(menuHelpContext(IDM_CLEAR_CALCULATOR), 1402u);
-    EXPECT_EQ(menuHelpContext(4711), HELP_GENERAL_CONTEXT);
+    EXPECT_EQ(menuHelpContext(4711), IDH_GENERAL);
 }
 
 TEST_F(ShellTest, F1OnThePaymentButtonOpensTheTopicOfTheKind)
@@ -153,7 +153,7 @@ TEST_F(ShellTest, ShiftF1ThenClearCalculatorOpensItsTopicAndKeepsTheValues)
     QWidget* main = widgetOf(shell().mainWindow);
     QTest::mouseClick(main, Qt::LeftButton, Qt::NoModifier, QPoint(main->width() / 2, main->height() - 5));
     pump();
-    EXPECT_EQ(lastHelpContext(), HELP_GENERAL_CONTEXT);
+    EXPECT_EQ(lastHelpContext(), IDH_GENERAL);
     EXPECT_EQ(shell().helpMode, 0);
 }
 
@@ -196,7 +196,7 @@ TEST_F(ShellTest, F1InAMessageBoxOpensTheGeneralTopic)
         return 0;
     });
     click(115);  // Clear asks its question
-    EXPECT_EQ(lastHelpContext(), HELP_GENERAL_CONTEXT);
+    EXPECT_EQ(lastHelpContext(), IDH_GENERAL);
     EXPECT_EQ(shell().calc.state.principal, 1000.0) << "the answer was not No";
 }
 

@@ -3,7 +3,7 @@
 #include "test_shell_fixture.h"
 
 #include "resources/stringtable.h"
-#include "shell/commandline.h"
+#include "exchange/commandline.h"
 
 #include <QDir>
 #include <QFile>

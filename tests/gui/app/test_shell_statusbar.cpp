@@ -4,7 +4,7 @@
 // Amt., Interest Rate, Principal, Balloon and Clear).
 #include "test_shell_fixture.h"
 
-#include "shell/statusbar.h"
+#include "ui/statusbar.h"
 
 TEST(StatusBar, LaysOutAlongTheBottomAndCutsTheTextAtTheLastWholeCharacter)
 {

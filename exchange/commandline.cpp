@@ -1,5 +1,6 @@
-#include "shell/commandline.h"
+#include "exchange/commandline.h"
 
+#include "resources/stringids.h"
 #include "resources/stringtable.h"
 
 #include <cstdint>
@@ -65,14 +66,14 @@ bool checkCommandLineFile(const std::string& name, const std::string& workingDir
     const fs::path resolved = given.is_absolute() ? given : fs::path(workingDirectory) / given;
     std::error_code error;
     if (!fs::exists(resolved, error)) {
-        showError(std::string(loadString(976)) + name);
+        showError(std::string(loadString(IDS_FILE_NOT_FOUND)) + name);
         return false;
     }
     std::ifstream in;
     if (fs::is_regular_file(resolved, error))
         in.open(resolved, std::ios::binary);
     if (!in.is_open()) {
-        showError(std::string(loadString(961)) + name);
+        showError(std::string(loadString(IDS_OPEN_FAILED)) + name);
         return false;
     }
     unsigned char head[4] = {};
@@ -82,7 +83,7 @@ bool checkCommandLineFile(const std::string& name, const std::string& workingDir
                             uint32_t(head[2]) << 16 | uint32_t(head[3]) << 24;
     const uintmax_t length = fs::file_size(resolved, error);
     if (!complete || error || stated != length) {
-        showError(name + std::string(loadString(962)));
+        showError(name + std::string(loadString(IDS_NOT_OUR_FORMAT)));
         return false;
     }
 

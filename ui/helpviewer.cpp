@@ -1,6 +1,7 @@
-#include "shell/helpviewer.h"
+#include "ui/helpviewer.h"
 
 #include "platform/qtinterop.h"
+#include "resources/stringids.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -116,7 +117,7 @@ bool HelpViewer::showContents(const std::string& path)
 
 bool HelpViewer::showHelpOnHelp(const std::string& path)
 {
-    return showContext(path, HELP_ON_HELP_CONTEXT);
+    return showContext(path, IDH_HELP_ON_HELP);
 }
 
 QString HelpViewer::currentTitle() const

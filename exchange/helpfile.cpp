@@ -1,4 +1,4 @@
-#include "shell/helpfile.h"
+#include "exchange/helpfile.h"
 
 #include <charconv>
 #include <fstream>

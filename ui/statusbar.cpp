@@ -1,4 +1,4 @@
-#include "shell/statusbar.h"
+#include "ui/statusbar.h"
 
 #include "platform/platform.h"
 

@@ -1,10 +1,10 @@
-#include "shell/help.h"
+#include "ui/help.h"
 
 #include "platform/platform.h"
-#include "shell/helpcontexts.h"
-#include "shell/helpviewer.h"
-#include "shell/messageboxes.h"
-#include "shell/shellstate.h"
+#include "ui/helpcontexts.h"
+#include "ui/helpviewer.h"
+#include "ui/messageboxes.h"
+#include "ui/shellstate.h"
 
 #include <string>
 
@@ -101,7 +101,7 @@ bool helpModeClick(ShellState& shell)
     if (!shell.helpMode)
         return false;
     shell.helpMode = 0;
-    requestHelp(shell, HELP_CONTEXT, HELP_GENERAL_CONTEXT);
+    requestHelp(shell, HELP_CONTEXT, IDH_GENERAL);
     return true;
 }
 

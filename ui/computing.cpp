@@ -1,8 +1,9 @@
-#include "shell/computing.h"
+#include "ui/computing.h"
 
 #include "platform/platform.h"
 #include "resources/shelldialogs.h"
-#include "shell/shellstate.h"
+#include "ui/shellstate.h"
+#include "ui/windowservices.h"
 
 #include <string>
 
@@ -218,45 +219,6 @@ LRESULT COMPUTEMSGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         return FALSE;
     }
     return FALSE;
-}
-
-void centerOverMain(ShellState& shell, HWND window, int dy)
-{
-    RECT frame;
-    GetWindowRect(window, &frame);
-    const int width = frame.right - frame.left;
-    const int height = frame.bottom - frame.top;
-    RECT client;
-    GetClientRect(shell.mainWindow, &client);
-    POINT centre{(client.left + client.right) / 2, (client.top + client.bottom) / 2};
-    ClientToScreen(shell.mainWindow, &centre);
-    MoveWindow(window, centre.x - width / 2, centre.y - height / 2 + dy, width, height, FALSE);
-}
-
-HFONT setControlFont(HWND dialog, int controlId, int weight, int italic, int height,
-                     int underline)
-{
-    HFONT dialogFont = reinterpret_cast<HFONT>(SendMessage(dialog, WM_GETFONT, 0, 0));
-    LOGFONT font;
-    if (!dialogFont || GetObject(dialogFont, sizeof font, &font) == 0)
-        return nullptr;
-    font.lfWeight = weight;
-    font.lfItalic = BYTE(italic);
-    if (underline)
-        font.lfUnderline = 1;
-    const DWORD version = GetVersion();
-    const int major = version & 0xFF;
-    const int minor = (version >> 8) & 0xFF;
-    if (major > 3 || (major == 3 && minor >= 10)) {
-        if (height != 0)
-            font.lfHeight = height;
-    } else if (font.lfHeight > -13 && font.lfHeight < 13) {
-        font.lfHeight = -13;
-    }
-    HFONT made = CreateFontIndirect(&font);
-    if (made)
-        SendDlgItemMessage(dialog, controlId, WM_SETFONT, reinterpret_cast<WPARAM>(made), TRUE);
-    return made;
 }
 
 AnimationMode loadBallFrames(HBITMAP (&frames)[8])

@@ -12,9 +12,8 @@
 #include "engine/calculation.h"
 #include "engine/hooks.h"
 #include "platform/types.h"
-#include "shell/aboutdialogs.h"
-#include "shell/computing.h"
-#include "shell/statusbar.h"
+#include "ui/computing.h"
+#include "ui/statusbar.h"
 
 #include <string>
 
@@ -31,6 +30,17 @@ constexpr WPARAM MAINREQ_LAYOUT_STATUS_BAR = 21;
 
 class HelpViewer;
 class WindowHooks;
+
+// The Credits box (shell/aboutdialogs.cpp) while it is up.
+struct CreditsState {
+    HWND dialog = nullptr;
+    HBITMAP ballFrames[8] = {};
+    bool animated = false;
+    int frame = 0;
+    POINT ballOrigin;
+    HWND disabled[3] = {};       // the main window, the About box and the view
+    bool wasDisabled[3] = {};    // which of them were disabled already
+};
 
 struct ShellState {
     Calculation calc;             // the one calculation: CalcState and the schedule store

@@ -8,10 +8,10 @@
 // mean different things in different dialogs.
 #pragma once
 
+#include "resources/stringids.h"
+
 #include <cstdint>
 #include <string_view>
-
-constexpr uint32_t HELP_GENERAL_CONTEXT = 1101;
 
 uint32_t menuHelpContext(int command);
 // kind: the calculation kind (KIND_LOAN_ANNUITY or KIND_SAVINGS_INVESTMENT).

@@ -1,4 +1,4 @@
-#include "shell/shellstate.h"
+#include "ui/shellstate.h"
 
 #include <cassert>
 

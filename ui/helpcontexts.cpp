@@ -1,4 +1,4 @@
-#include "shell/helpcontexts.h"
+#include "ui/helpcontexts.h"
 
 #include "engine/calcstate.h"
 
@@ -59,7 +59,7 @@ uint32_t menuHelpContext(int command)
     for (const MenuContext& row : MENU_CONTEXTS)
         if (row.command == command)
             return row.context;
-    return HELP_GENERAL_CONTEXT;
+    return IDH_GENERAL;
 }
 
 uint32_t controlHelpContext(std::string_view dialogTemplate, int controlId, int kind)
@@ -67,5 +67,5 @@ uint32_t controlHelpContext(std::string_view dialogTemplate, int controlId, int 
     for (const ControlContext& row : CONTROL_CONTEXTS)
         if (row.control == controlId && sameName(row.dialog, dialogTemplate))
             return kind == KIND_LOAN_ANNUITY ? row.loan : row.savings;
-    return HELP_GENERAL_CONTEXT;
+    return IDH_GENERAL;
 }

@@ -10,8 +10,6 @@
 // 750 ms (15 ticks of a 50 ms timer), so a quick result does not flash it; Cancel works in
 // that time too. With little free memory the ball stands still (25,000 bytes or less) or is
 // not drawn at all (4,000 or less).
-//
-// centerOverMain and setControlFont are small services the shell's dialogs share.
 #pragma once
 
 #include "platform/types.h"
@@ -55,12 +53,6 @@ bool pumpMessages(ShellState& shell);
 void endComputing(ShellState& shell);
 
 LRESULT COMPUTEMSGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-
-// Centres window over the main window's client area, shifted down by dy pixels.
-void centerOverMain(ShellState& shell, HWND window, int dy);
-// Gives a control of a dialog a variant of the dialog's font; the caller deletes the font.
-HFONT setControlFont(HWND dialog, int controlId, int weight, int italic, int height,
-                     int underline);
 
 // The ball pictures: loads the frames free memory allows (all eight above 25,000 bytes, the
 // first only above 4,000 bytes, none below) and draws one at a place of a window.

@@ -5,7 +5,7 @@
 // file was modified since. A missing file or an unknown context is said in the window itself.
 #pragma once
 
-#include "shell/helpfile.h"
+#include "exchange/helpfile.h"
 
 #include <QDateTime>
 #include <QWidget>
@@ -35,7 +35,6 @@ public:
     QString currentTitle() const;
     QString currentText() const;
 
-    static constexpr uint32_t HELP_ON_HELP_CONTEXT = 1502;
 
     // The window the help window first opens beside.
     void setAnchor(QWidget* window) { anchor_ = window; }

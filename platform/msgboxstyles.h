@@ -1,5 +1,6 @@
-// Message-box styles and answers, as the system's procedures name them. Shared by the engine's
-// hooks (which pass styles through) and the platform layer (which shows the boxes).
+// Message-box styles and answers, as the system's procedures name them: the platform's values,
+// shown by MessageBox (platform/messagebox.h). Qt-free, so the engine's hooks, which pass styles
+// through, take them from here too; the one platform header the core may include.
 #pragma once
 
 constexpr unsigned MB_OK = 0x0000;

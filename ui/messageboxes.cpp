@@ -1,22 +1,14 @@
-#include "shell/messageboxes.h"
+#include "ui/messageboxes.h"
 
 #include "platform/platform.h"
+#include "resources/stringids.h"
 #include "resources/stringtable.h"
-#include "shell/shellstate.h"
+#include "ui/shellstate.h"
 
 namespace {
 
 constexpr size_t CAPTION_LIMIT = 50;
-constexpr size_t TEXT_LIMIT = 253;
 constexpr DWORD HELP_MEMORY_NEEDED = 50000;
-
-std::string messageText(int stringId, int secondId)
-{
-    std::string text(loadString(stringId).substr(0, TEXT_LIMIT));
-    if (secondId != 0)
-        text += loadString(secondId);
-    return text;
-}
 
 void closeComputingDialog(ShellState& shell)
 {
@@ -42,7 +34,7 @@ int boxWithFocusKept(ShellState& shell, const std::string& text, UINT style)
 {
     closeComputingDialog(shell);
     HWND focus = GetFocus();
-    const std::string caption(loadString(350).substr(0, CAPTION_LIMIT));
+    const std::string caption(loadString(IDS_CAPTION).substr(0, CAPTION_LIMIT));
     const int answer = MessageBox(ownerFor(focus), text.c_str(), caption.c_str(), style);
     restoreFocus(shell, focus);
     return answer;
@@ -72,8 +64,8 @@ int showMessageWithHelp(ShellState& shell, int stringId, int secondId, uint32_t 
 
     closeComputingDialog(shell);
     HWND focus = GetFocus();
-    const std::string caption(loadString(350).substr(0, CAPTION_LIMIT));
-    const std::string text = messageText(stringId, secondId) + std::string(loadString(396));
+    const std::string caption(loadString(IDS_CAPTION).substr(0, CAPTION_LIMIT));
+    const std::string text = messageText(stringId, secondId) + std::string(loadString(IDS_ACCESS_HELP));
     const int answer =
         MessageBox(ownerFor(focus), text.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION);
     if (answer == IDYES) {
@@ -89,7 +81,7 @@ bool helpMemoryLow(ShellState& shell)
 {
     if (GetFreeSpace(0) >= HELP_MEMORY_NEEDED)
         return false;
-    showMessage(shell, 948, MB_ICONHAND);
+    showMessage(shell, IDS_HELP_MEMORY_LOW, MB_ICONHAND);
     return true;
 }
 
