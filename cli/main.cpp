@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "cli/clidde.h"
 #include "cli/clioutput.h"
 #include "cli/clirequest.h"
 #include "cli/clirun.h"
@@ -139,6 +140,9 @@ int main(int argc, char** argv)
     batch->add_flag("--allow-files", batchOptions.allowFiles,
                     "Let the lines read defaults files and save calculations (keys defaults and save)");
 
+    DdeCommand ddeCommand;
+    CLI::App* dde = addDdeCommand(app, ddeCommand);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -152,6 +156,8 @@ int main(int argc, char** argv)
         return EXIT_USAGE;
     }
 
+    if (*dde)
+        return runDde(ddeCommand, std::cout, std::cerr);
     if (*batch) {
         batchOptions.today = todayFromClock();
         bool outputFailed = false;

@@ -1,6 +1,7 @@
 // The one message queue: posted messages and held-back input in order, timers, the
 // message-filter hook, the loops' GetMessage / PeekMessage / DispatchMessage, and the keyboard
 // state as the queue has seen it.
+#include "platform/ddeinternal.h"
 #include "platform/internal.h"
 #include "platform/qtinterop.h"
 #include "platform/system.h"
@@ -507,6 +508,9 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (hwnd && !isLive(hwnd))
         return FALSE;
+    // A window of another program (the data link) gets the message on its connection now.
+    if (hwnd && isRemoteWindow(hwnd))
+        return postToRemote(hwnd, message, wParam, lParam);
     QueuedMessage entry;
     entry.msg.hwnd = hwnd;
     entry.msg.message = message;

@@ -2,6 +2,7 @@
 
 #include "engine/schedulestore.h"
 #include "exchange/ui/calcfilecommands.h"
+#include "exchange/ui/ddeserver.h"
 #include "exchange/ui/printing.h"
 #include "input/ui/calculatorpanel.h"
 #include "platform/platform.h"
@@ -208,6 +209,11 @@ LRESULT WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_ACTIVATEAPP:
         onActivateApp(shell, wParam != 0);
+        if (!wParam)
+            ddeProgramDeactivated(shell);
+        return 0;
+    case WM_DDE_INITIATE:
+        answerDdeInitiate(shell, hwnd, wParam, lParam);
         return 0;
     case WM_MOUSEACTIVATE:
         if ((LOWORD(lParam) & 0x0F) == HTCLIENT)

@@ -2,6 +2,7 @@
 
 #include "engine/schedulestore.h"
 #include "exchange/ui/calcfilecommands.h"
+#include "exchange/ui/ddeserver.h"
 #include "exchange/ui/printing.h"
 #include "input/ui/calculatorpanel.h"
 #include "platform/platform.h"
@@ -227,6 +228,9 @@ bool runMenuCommand(ShellState& shell, int command, LPARAM lParam)
         if (shell.calculatorWindow)
             PostMessage(shell.calculatorWindow, WM_COMMAND, CALC_CLEAR, 0);
         break;
+    case IDM_DDE_TRANSMIT:
+        ddeTransmitChosen(shell);
+        break;
     case IDM_ABOUT:
         DialogBox(shell.hInstance, "ABOUT", shell.mainWindow, ABOUTMSGPROC);
         break;
@@ -251,7 +255,7 @@ bool runMenuCommand(ShellState& shell, int command, LPARAM lParam)
         runExportCommand(shell, command);
         break;
     default:
-        // The exports and DDE Transmit come with the parts that do them.
+        // Export to a text file comes with the part that does it.
         break;
     }
     return true;

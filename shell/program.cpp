@@ -5,6 +5,7 @@
 #include "exchange/commandline.h"
 #include "exchange/ui/printing.h"
 #include "input/ui/calculatorpanel.h"
+#include "platform/ddetransport.h"
 #include "platform/platform.h"
 #include "platform/qtinterop.h"
 #include "resources/calculatordialogs.h"
@@ -24,6 +25,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -117,6 +119,7 @@ Program::Program() : hooks_(shell_)
 {
     setDesktopIdentity();
     installShellState(&shell_);
+    installDdeServerState(&dde_);
     shell_.helpViewer = &helpViewer_;
     installHelpViewer(helpViewer_);
     registerShellDialogTemplates();
@@ -139,6 +142,7 @@ Program::~Program()
     PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
     finish();
     setHelpHandler(nullptr);
+    installDdeServerState(nullptr);
     installShellState(nullptr);
 }
 
@@ -161,12 +165,18 @@ int Program::start(const Startup& startup)
         MessageBox(nullptr, text.c_str(), nullptr, MB_ICONEXCLAMATION);
         return -1;
     }
+    // Without its server classes the program answers no DDE conversation, and runs on.
+    registerDdeServerClasses(shell.hInstance);
     shell.mainWindow = createMainWindow(shell);
     if (!shell.mainWindow) {
         const std::string text(loadString(IDS_WINDOW_CREATION_FAILED));
         MessageBox(nullptr, text.c_str(), nullptr, MB_ICONEXCLAMATION);
         return 2;
     }
+    std::string linkReason;
+    if (!ddeStartListening(&linkReason))
+        std::fprintf(stderr, "nsumwisese: other programs cannot reach this one: %s\n",
+                     linkReason.c_str());
 
     const CommandLine line = parseCommandLine(startup.arguments);
     takeCommandLineFile(shell, line.fileName);
@@ -245,6 +255,9 @@ void Program::finish()
         return;
     finished_ = true;
     removeHelpFilter();
+    ddeStopListening();
+    UnregisterClass("NSSE_ServerClass", shell_.hInstance);
+    UnregisterClass("NSSE_WordServerClass", shell_.hInstance);
     if (!shell_.mainClassName.empty()) {
         UnregisterClass(shell_.mainClassName.c_str(), shell_.hInstance);
         UnregisterClass(std::string(loadString(IDS_INTRO_CLASS)).c_str(), shell_.hInstance);

@@ -9,6 +9,7 @@
 // and drops the one click that only brought the program forward.
 #pragma once
 
+#include "exchange/ui/ddeserver.h"
 #include "platform/system.h"
 #include "shell/windowhooks.h"
 #include "ui/helpviewer.h"
@@ -39,6 +40,7 @@ private:
     void finish();
 
     ShellState shell_;
+    DdeServerState dde_;
     HelpViewer helpViewer_;
     WindowHooks hooks_;
     bool finished_ = false;

@@ -1,5 +1,6 @@
 #include "shell/windowhooks.h"
 
+#include "exchange/ui/ddeserver.h"
 #include "input/ui/calculatorpanel.h"
 #include "platform/platform.h"
 #include "ui/computing.h"
@@ -74,4 +75,12 @@ void WindowHooks::refillSchedule()
 bool WindowHooks::calculatorExists()
 {
     return shell_.calculatorWindow != nullptr;
+}
+
+void WindowHooks::adviseScheduleChanged() { pushAdviseUpdates(); }
+
+void WindowHooks::pushAdviseUpdates()
+{
+    if (shell_.ddeLinkActive)
+        ::pushAdviseUpdates(shell_);
 }

@@ -23,6 +23,8 @@ public:
     void requestMainWindow(int code) override;
     void showSolveResult(int success, int fieldId, unsigned kindFlags, double value) override;
     void refillSchedule() override;
+    void adviseScheduleChanged() override;
+    void pushAdviseUpdates() override;
     bool calculatorExists() override;
 
 private:

@@ -24,7 +24,7 @@ set(layers
     "exchange/ui/"  "exchange/ui/|ui/|engine/|schedule/|input/|exchange/|desktop/|resources/|platform/|controls/nsdll.h"
     "exchange/"     "engine/|schedule/|input/|exchange/|desktop/|resources/|platform/msgboxstyles.h"
     "desktop/"      "engine/|schedule/|input/|exchange/|desktop/|resources/|platform/msgboxstyles.h"
-    "cli/"          "cli/|engine/|schedule/|input/|exchange/|desktop/|resources/|platform/msgboxstyles.h"
+    "cli/"          "cli/|engine/|schedule/|input/|exchange/|desktop/|resources/|platform/msgboxstyles.h|platform/wire/"
     "ui/"           "ui/|engine/|schedule/|input/|exchange/|desktop/|resources/|platform/"
     "controls/"     "controls/|platform/"
     "shell/"        "shell/|ui/|input/ui/|schedule/ui/|exchange/ui/|engine/|schedule/|input/|exchange/|desktop/|resources/|platform/|controls/"

@@ -91,6 +91,7 @@ struct ShellState {
     int helpMode = 0;             // Shift+F1: the next command or click shows help
     int editWithFocus = 0;        // the calculator edit being typed in and not yet committed
     int transmitArmed = 0;        // a word processor waits in a TRANSMIT conversation
+    int ddeLinkActive = 0;        // a DDEDATA conversation was opened once: push advise updates
     int negativeStyle = 0x28;     // how the calculator fields show negative numbers
 
     // Printing: the chosen printer (none until known), Print Setup open (1) or open with a

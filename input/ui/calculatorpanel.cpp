@@ -85,6 +85,9 @@ void solveRequest(HWND panel, ShellState& shell, int buttonId)
     copyStartDateToScheduleDates(s);
     if (solveFor(shell.calc, buttonId) == 0)
         s.interestMethodFlags = INTEREST_SIMPLE;
+    // Whatever came of it, spreadsheets advised on the schedule hear the outcome.
+    if (shell.ddeLinkActive && shell.calc.hooks)
+        shell.calc.hooks->pushAdviseUpdates();
 }
 
 void clearCalculator(HWND panel, ShellState& shell)
