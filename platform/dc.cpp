@@ -2,6 +2,7 @@
 // list row being drawn, or a printer, with the pen, brush, font and colours selected into it.
 #include "platform/gdiobjects.h"
 #include "platform/internal.h"
+#include "platform/printjob.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -33,6 +34,8 @@ struct DeviceContext {
     QPoint current;
     QPoint brushOrigin;
     std::vector<QPainter*> saved;
+    std::unique_ptr<PrintJob> job;       // a printer DC made by CreateDC; DeleteDC ends the
+                                         // painter before the job (and its printer) goes
 };
 
 namespace {
@@ -55,7 +58,12 @@ void beginOn(HDC dc, QPaintDevice* device)
     dc->painter->setRenderHint(QPainter::TextAntialiasing, true);
 }
 
-bool ready(HDC dc) { return dc && dc->painter && dc->painter->isActive(); }
+bool ready(HDC dc)
+{
+    if (dc && dc->job)
+        openJobPage(dc);
+    return dc && dc->painter && dc->painter->isActive();
+}
 
 QPen penOf(HDC dc)
 {
@@ -118,7 +126,15 @@ QString textOf(const char* text, int length)
     return QString::fromUtf8(text, length < 0 ? static_cast<int>(std::strlen(text)) : length);
 }
 
-QFont dcFont(HDC dc) { return fontOf(dc->font); }
+QFont dcFont(HDC dc) { return deviceFont(dc->font, deviceFontResolution(dc)); }
+
+// Metrics on the DC's own device, so a printer's fonts measure at its resolution.
+QFontMetrics metricsOf(HDC dc, const QFont& font)
+{
+    if (dc->printer)
+        return QFontMetrics(font, dc->printer);
+    return QFontMetrics(font);
+}
 
 void fillOpaqueText(HDC dc, const QRect& cell)
 {
@@ -150,6 +166,39 @@ HDC makeWidgetSurfaceDC(HWND hwnd, bool forPaint)
     if (forPaint && !hwnd->invalid.isEmpty())
         dc->painter->setClipRegion(hwnd->invalid);
     return dc;
+}
+
+HDC makeJobDC(std::unique_ptr<PrintJob> job)
+{
+    HDC dc = newDC(DeviceContext::Printer);
+    dc->printer = &job->output;
+    dc->job = std::move(job);
+    return dc;
+}
+
+PrintJob* jobOf(HDC dc) { return dc ? dc->job.get() : nullptr; }
+
+QPrinter* printerOf(HDC dc) { return dc ? dc->printer : nullptr; }
+
+bool endJobDocument(HDC dc)
+{
+    bool ended = dc->own && dc->own->isActive() ? dc->own->end() : false;
+    endDevice(dc);
+    return ended;
+}
+
+void openJobPage(HDC dc)
+{
+    PrintJob* job = dc->job.get();
+    if (!job || !job->started || job->finished || job->pageOpen || !dc->printer)
+        return;
+    if (dc->printer->newPage())
+        job->pageOpen = true;
+}
+
+int deviceFontResolution(HDC dc)
+{
+    return dc && dc->printer ? dc->printer->logicalDpiY() : 96;
 }
 
 HDC makePainterDC(QPainter* painter, const QRect&)
@@ -343,7 +392,7 @@ BOOL TextOut(HDC dc, int x, int y, const char* text, int length)
         return FALSE;
     QString value = textOf(text, length);
     QFont font = dcFont(dc);
-    QFontMetrics metrics(font);
+    QFontMetrics metrics = metricsOf(dc, font);
     fillOpaqueText(dc, QRect(x, y, metrics.horizontalAdvance(value), metrics.height()));
     dc->painter->setFont(font);
     dc->painter->setPen(colorOf(dc->textColor));
@@ -358,7 +407,7 @@ BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, const char
         return FALSE;
     QString value = textOf(text, static_cast<int>(length));
     QFont font = dcFont(dc);
-    QFontMetrics metrics(font);
+    QFontMetrics metrics = metricsOf(dc, font);
     dc->painter->save();
     if (rect && (options & ETO_OPAQUE))
         dc->painter->fillRect(qrect(*rect), colorOf(dc->bkColor));
@@ -430,7 +479,7 @@ BOOL GetTextExtentPoint(HDC dc, const char* text, int length, SIZE* size)
 {
     if (!dc || !size)
         return FALSE;
-    QFontMetrics metrics(dcFont(dc));
+    QFontMetrics metrics = metricsOf(dc, dcFont(dc));
     size->cx = metrics.horizontalAdvance(textOf(text, length));
     size->cy = metrics.height();
     return TRUE;
@@ -449,7 +498,7 @@ BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics)
     if (!dc || !metrics)
         return FALSE;
     QFont font = dcFont(dc);
-    QFontMetrics fm(font);
+    QFontMetrics fm = metricsOf(dc, font);
     metrics->tmHeight = fm.height();
     metrics->tmAscent = fm.ascent();
     metrics->tmDescent = fm.descent();

@@ -2,6 +2,7 @@
 // makes dialog units the same on every machine.
 #include "platform/gdiobjects.h"
 #include "platform/internal.h"
+#include "platform/printer.h"
 #include "platform/qtinterop.h"
 
 #include <QFontDatabase>
@@ -49,6 +50,15 @@ GdiObject* stockObject(int index)
     case SYSTEM_FIXED_FONT:
         object->type = GdiObject::Font;
         object->font = mappedFont("Courier", 10);
+        std::strcpy(object->logFont.lfFaceName, "Courier");
+        object->logFont.lfPitchAndFamily = FIXED_PITCH;
+        break;
+    case DEVICE_DEFAULT_FONT:
+        // Printers draw the report in a fixed-pitch face: 10 points, about 12 characters and
+        // 6.35 lines an inch.
+        object->type = GdiObject::Font;
+        object->font = mappedFont("Courier", 10);
+        object->points = 10;
         std::strcpy(object->logFont.lfFaceName, "Courier");
         object->logFont.lfPitchAndFamily = FIXED_PITCH;
         break;
@@ -137,6 +147,16 @@ const QImage* registeredIcon(const std::string& name)
 }
 
 GdiObject* stockGdiObject(int index) { return stockObject(index); }
+
+QFont deviceFont(HFONT font, int dotsPerInch)
+{
+    QFont result = fontOf(font);
+    if (dotsPerInch == 96 || !font || !font->stock || font->type != GdiObject::Font)
+        return result;
+    double points = font->points > 0 ? font->points : result.pixelSize() * 72.0 / 96.0;
+    result.setPixelSize(std::max(1, static_cast<int>(std::lround(points * dotsPerInch / 72.0))));
+    return result;
+}
 
 } // namespace platform_internal
 

@@ -17,6 +17,7 @@ struct GdiObject {
     bool hollow = false;
     QFont font;
     LOGFONT logFont;
+    int points = 0;          // stock fonts: their size in points, whatever the device
     QImage image;
 };
 
@@ -26,4 +27,7 @@ struct Icon {
 
 namespace platform_internal {
 GdiObject* stockGdiObject(int index);
+// The font of a DC whose device has this many dots per inch: stock fonts keep their size in
+// points; other fonts are sized in device pixels already.
+QFont deviceFont(HFONT font, int dotsPerInch);
 }

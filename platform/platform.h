@@ -8,6 +8,7 @@
 #include "platform/menu.h"
 #include "platform/messagebox.h"
 #include "platform/messages.h"
+#include "platform/printer.h"
 #include "platform/system.h"
 #include "platform/types.h"
 #include "platform/window.h"

@@ -1,6 +1,7 @@
 #include "shell/mainwindow.h"
 
 #include "engine/schedulestore.h"
+#include "exchange/ui/printing.h"
 #include "input/ui/calculatorpanel.h"
 #include "platform/platform.h"
 #include "resources/calculatordialogs.h"
@@ -200,7 +201,7 @@ LRESULT WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_WININICHANGE:
     case WM_DEVMODECHANGE:
-        // The printer settings are read when printing starts.
+        printerSettingsChanged(shell, message, lParam);
         return 0;
     case WM_ACTIVATEAPP:
         onActivateApp(shell, wParam != 0);

@@ -1,10 +1,12 @@
 #include "shell/menucommands.h"
 
+#include "exchange/ui/printing.h"
 #include "input/ui/calculatorpanel.h"
 #include "platform/platform.h"
 #include "resources/calculatordialogs.h"
 #include "resources/menus.h"
 #include "resources/shelldialogs.h"
+#include "resources/stringids.h"
 #include "shell/aboutdialogs.h"
 #include "shell/mainwindow.h"
 #include "ui/messageboxes.h"
@@ -27,6 +29,28 @@ void negativeNumbers(ShellState& shell)
     // The No. of Payments field is announced as focused again.
     SetFocus(GetDlgItem(shell.calculatorWindow, CALC_PERIODS_EDIT));
     SendMessage(shell.calculatorWindow, WM_COMMAND, CALC_PERIODS_EDIT, MAKELPARAM(0, EN_SETFOCUS));
+}
+
+// Printing needs this much free memory.
+constexpr DWORD PRINT_MEMORY_NEEDED = 100000;
+
+bool calculationValid(ShellState& shell)
+{
+    return SendMessage(shell.mainWindow, WM_CALCSTATE, CALCSTATE_QUERY, 0) == CALCSTATE_VALID;
+}
+
+void printScheduleCommand(ShellState& shell)
+{
+    if (!calculationValid(shell)) {
+        showMessage(shell, IDS_NOT_VALID, MB_ICONEXCLAMATION);
+        return;
+    }
+    if (GetFreeSpace(0) < PRINT_MEMORY_NEEDED) {
+        showMessage(shell, IDS_PRINT_MEMORY_LOW, MB_ICONHAND);
+        return;
+    }
+    shell.includeAssumptions = 1;
+    printSchedule(shell);
 }
 
 void newCalculation(ShellState& shell)
@@ -113,8 +137,14 @@ bool runMenuCommand(ShellState& shell, int command, LPARAM)
     case IDM_ABOUT:
         DialogBox(shell.hInstance, "ABOUT", shell.mainWindow, ABOUTMSGPROC);
         break;
+    case IDM_PRINT_SCHEDULE:
+        printScheduleCommand(shell);
+        break;
+    case IDM_PRINT_SETUP:
+        printSetup(shell);
+        break;
     default:
-        // Open, Save, Save As, the exports, DDE Transmit, printing, the view switches and the
+        // Open, Save, Save As, the exports, DDE Transmit, the view switches and the
         // subtotal settings come with the parts that do them.
         break;
     }

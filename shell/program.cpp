@@ -2,12 +2,14 @@
 
 #include "desktop/places.h"
 #include "exchange/commandline.h"
+#include "exchange/ui/printing.h"
 #include "input/ui/calculatorpanel.h"
 #include "platform/platform.h"
 #include "platform/qtinterop.h"
 #include "resources/calculatordialogs.h"
 #include "resources/menus.h"
 #include "resources/pictures.h"
+#include "resources/printdialogs.h"
 #include "resources/shelldialogs.h"
 #include "resources/stringids.h"
 #include "resources/stringtable.h"
@@ -113,6 +115,7 @@ Program::Program() : hooks_(shell_)
     registerShellDialogTemplates();
     registerCalculatorDialogTemplates();
     registerMenuTemplates();
+    registerPrintDialogTemplates();
     registerPictures();
 }
 
@@ -137,6 +140,7 @@ int Program::start(const Startup& startup)
     shell.mainClassName = std::string(loadString(IDS_MAIN_CLASS));
     shell.hInstance = startup.instance ? startup.instance : programInstance();
     shell.calc.state.interestMethodFlags = INTEREST_SIMPLE;
+    loadDefaultPrinter(shell);
 
     if (!startup.previousInstance && !registerWindowClasses(shell)) {
         const std::string text(loadString(IDS_CLASS_REGISTRATION_FAILED));

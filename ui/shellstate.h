@@ -11,10 +11,12 @@
 #include "engine/calcstatemachine.h"
 #include "engine/calculation.h"
 #include "engine/hooks.h"
+#include "platform/printer.h"
 #include "platform/types.h"
 #include "ui/computing.h"
 #include "ui/statusbar.h"
 
+#include <optional>
 #include <string>
 
 // Private messages of the program.
@@ -76,6 +78,13 @@ struct ShellState {
     int editWithFocus = 0;        // the calculator edit being typed in and not yet committed
     int transmitArmed = 0;        // a word processor waits in a TRANSMIT conversation
     int negativeStyle = 0x28;     // how the calculator fields show negative numbers
+
+    // Printing: the chosen printer (none until known), Print Setup open (1) or open with a
+    // printer change waiting (2), the Printing dialog's Cancel, and the dialog while it is up.
+    std::optional<PrinterSettings> printerSettings;
+    int printSetupActive = 0;
+    int printAborted = 0;
+    HWND printDialog = nullptr;
 
     std::string currentFilePath;
     std::string currentFileName;

@@ -324,8 +324,14 @@ TEST_F(PanelTest, ShiftF1ArmsHelpModeAndTheNextClickOnThePanelOpensHelp)
 TEST_F(PanelTest, TextTypedAfterAMenuCommandCommittedTheFieldIsStoredOnLeaving)
 {
     start();
+    // Print Schedule, refused for the unfinished calculation, is the menu command here.
+    const auto command = [this] {
+        PostMessage(shell().mainWindow, WM_COMMAND, IDM_PRINT_SCHEDULE, 0);
+        pump();
+    };
+    answerBoxes({IDOK, IDOK, IDOK});
     clickAndType(CALC_START_DATE, "7/22/97");
-    choose(IDM_PRINT_SETUP);
+    command();
     EXPECT_EQ(shown(CALC_START_DATE), "Jul 22, 1997");
     ASSERT_EQ(focusedId(), CALC_START_DATE);
     QTest::keyClick(focusWidget(), Qt::Key_A, Qt::ControlModifier);
@@ -335,11 +341,11 @@ TEST_F(PanelTest, TextTypedAfterAMenuCommandCommittedTheFieldIsStoredOnLeaving)
     EXPECT_EQ(shell().calc.state.startYear, 1998);
 
     clickAndType(CALC_PRINCIPAL_EDIT, "100");
-    choose(IDM_PRINT_SETUP);
+    command();
     EXPECT_EQ(shell().calc.state.principal, 100.0);
     QTest::keyClick(focusWidget(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(focusWidget(), "250");
     pump();
-    choose(IDM_PRINT_SETUP);
+    command();
     EXPECT_EQ(shell().calc.state.principal, 250.0) << "the next command stores it too";
 }

@@ -271,7 +271,7 @@ TEST_F(MenuTest, CommandsNotBuiltYetDoNothing)
     solvePayment();
     const std::string before = fieldText(109);
     for (UINT id : {IDM_OPEN, IDM_SAVE, IDM_SAVE_AS, IDM_EXPORT_FILE, IDM_EXPORT_CLIPBOARD,
-                    IDM_PRINT_SETUP, IDM_PRINT_SCHEDULE, IDM_VIEW_SCHEDULE})
+                    IDM_VIEW_SCHEDULE})
         choose(id);
     EXPECT_TRUE(messageBoxLog().empty());
     EXPECT_EQ(activeModalWindow(), nullptr);
