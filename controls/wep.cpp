@@ -4,6 +4,7 @@
 #include "controls/nsdll.h"
 #include "controls/spin.h"
 
+#include "platform/module.h"
 #include "platform/system.h"
 
 namespace {

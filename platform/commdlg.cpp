@@ -300,6 +300,8 @@ BOOL GetSaveFileName(OPENFILENAME* ofn) { return runFileDialog(ofn, true); }
 
 DWORD CommDlgExtendedError() { return common().lastError; }
 
+void setCommonDialogError(DWORD error) { common().lastError = error; }
+
 void setFileDialogAnswerer(FileDialogAnswerer answerer) { common().answerer = std::move(answerer); }
 
 const std::vector<FileDialogRecord>& fileDialogLog() { return common().log; }

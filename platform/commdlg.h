@@ -71,8 +71,11 @@ constexpr DWORD FNERR_BUFFERTOOSMALL = 0x3003;
 
 BOOL GetOpenFileName(OPENFILENAME* ofn);
 BOOL GetSaveFileName(OPENFILENAME* ofn);
-// The reason the last file dialog returned FALSE; 0 after a choice or a cancel.
+// The reason the last common dialog (file or printer) returned FALSE; 0 after a choice or a cancel.
 DWORD CommDlgExtendedError();
+
+// The printer dialogs share the file dialogs' last error: one CommDlgExtendedError answers for all.
+void setCommonDialogError(DWORD error);
 
 // What a test sees of a file dialog: the record as the layer understood it, and the dialog
 // while it is up, to be driven with real input (type a name, press Enter or Escape).

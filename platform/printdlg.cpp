@@ -1,6 +1,7 @@
 // PrintDlg over Qt Print Support: the default printer without a dialog, and the printer dialog
 // of Print Setup, with CommDlgExtendedError saying why it failed.
 #include "platform/printer.h"
+#include "platform/commdlg.h"
 #include "platform/internal.h"
 #include "platform/printjob.h"
 #include "platform/qtinterop.h"
@@ -17,11 +18,9 @@ using namespace platform_internal;
 
 namespace {
 
-DWORD lastError = 0;
-
 BOOL fail(DWORD error)
 {
-    lastError = error;
+    setCommonDialogError(error);
     return FALSE;
 }
 
@@ -125,7 +124,7 @@ BOOL printSetupDialog(PRINTDLG* pd)
 
 BOOL PrintDlg(PRINTDLG* pd)
 {
-    lastError = 0;
+    setCommonDialogError(0);
     if (!pd)
         return fail(CDERR_INITIALIZATION);
     if (pd->lStructSize != sizeof(PRINTDLG))
@@ -140,5 +139,3 @@ BOOL PrintDlg(PRINTDLG* pd)
     }
     return printSetupDialog(pd);
 }
-
-DWORD CommDlgExtendedError() { return lastError; }

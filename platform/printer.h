@@ -31,6 +31,7 @@
 // SP_APPABORT. Deleting a DC whose job was not ended drops the job as well.
 #pragma once
 
+#include "platform/commdlg.h"
 #include "platform/types.h"
 
 #include <optional>
@@ -71,13 +72,11 @@ struct PRINTDLG {
 constexpr DWORD PD_PRINTSETUP = 0x00000040;
 constexpr DWORD PD_RETURNDEFAULT = 0x00000400;
 
-constexpr DWORD CDERR_STRUCTSIZE = 0x0001;
-constexpr DWORD CDERR_INITIALIZATION = 0x0002;
+// CommDlgExtendedError (platform/commdlg.h) answers for the printer dialog too.
 constexpr DWORD PDERR_NODEVICES = 0x1007;      // no printer at all
 constexpr DWORD PDERR_NODEFAULTPRN = 0x1008;   // printers, but none is the default
 
 BOOL PrintDlg(PRINTDLG* pd);
-DWORD CommDlgExtendedError();
 
 // "windows"/"device" gives the default printer as "device,driver,port"; anything else, and a
 // machine without a default queue, gives defaultValue. Returns the length copied.
