@@ -1,5 +1,6 @@
 #include "shell/exportmenu.h"
 
+#include "exchange/ui/calcfilecommands.h"
 #include "exchange/ui/exportcommands.h"
 #include "platform/platform.h"
 #include "resources/calculatordialogs.h"
@@ -9,6 +10,8 @@
 #include "ui/messageboxes.h"
 #include "ui/shellstate.h"
 
+#include <optional>
+
 void runExportCommand(ShellState& shell, int command)
 {
     const int state = int(SendMessage(shell.mainWindow, WM_CALCSTATE, CALCSTATE_QUERY, 0));
@@ -17,6 +20,15 @@ void runExportCommand(ShellState& shell, int command)
         return;
     }
     switch (command) {
+    case IDM_EXPORT_FILE: {
+        // The text goes where the user chooses; the calculation file and its saved state stay.
+        const std::optional<ChosenFile> chosen = chooseSaveFile(shell, SaveKind::Text);
+        if (!chosen)
+            return;
+        shell.includeAssumptions = 1;
+        exportToTextFile(shell, chosen->path);
+        break;
+    }
     case IDM_EXPORT_CLIPBOARD: {
         shell.includeAssumptions = 1;
         exportToClipboard(shell);

@@ -249,13 +249,13 @@ bool runMenuCommand(ShellState& shell, int command, LPARAM lParam)
     case IDM_PRINT_SETUP:
         printSetup(shell);
         break;
+    case IDM_EXPORT_FILE:
     case IDM_EXPORT_CLIPBOARD:
     case IDM_EXPORT_WRITE:
     case IDM_EXPORT_WORD:
         runExportCommand(shell, command);
         break;
     default:
-        // Export to a text file comes with the part that does it.
         break;
     }
     return true;

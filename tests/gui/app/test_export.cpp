@@ -8,11 +8,14 @@
 #include "controls/nsdll.h"
 #include "engine/calculation.h"
 #include "exchange/safesave.h"
+#include "platform/commdlg.h"
 #include "platform/process.h"
 #include "schedule/reporttext.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QProcess>
 
 #include <sys/resource.h>
@@ -320,6 +323,41 @@ TEST_F(ExportTest, AFileThatCannotBeMadeOrWrittenSaysSoAndKeepsThePreviousFile)
     EXPECT_EQ(boxes()[1].text, "Failed to create export text file:  " + missing + "/ns_file.txt");
     QTest::qWait(100);
     EXPECT_FALSE(fs::exists(record_)) << "no word processor after a failure";
+}
+
+// To File: the save dialog offers the text filter and extension; the typed name gets ".nst" and
+// the file holds the report, while the calculation's own file and saved state are untouched.
+TEST_F(ExportTest, ToFileWritesTheReportWhereTheUserChooses)
+{
+    validSchedule(12);
+    const int savedBefore = shell().calculationSaved;
+    const std::string fileBefore = shell().currentFilePath;
+    std::vector<FileDialogRecord> seen;
+    setFileDialogAnswerer([&](FileDialogRecord& record) {
+        seen.push_back(record);
+        QLineEdit* edit = record.dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        edit->setText(QString::fromStdString(path("my schedule")));
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    choose(IDM_EXPORT_FILE);
+    setFileDialogAnswerer(nullptr);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen[0].save);
+    EXPECT_EQ(seen[0].defaultExtension, "nst");
+    ASSERT_FALSE(seen[0].filters.empty());
+    EXPECT_EQ(seen[0].filters[0].second, "*.nst");
+    EXPECT_EQ(readFile(path("my schedule.nst")), fileReportOf(shell().calc));
+    EXPECT_EQ(shell().calculationSaved, savedBefore);
+    EXPECT_EQ(shell().currentFilePath, fileBefore);
+
+    // Cancelling the dialog writes nothing and leaves the exported file as it was.
+    fs::remove(path("my schedule.nst"));
+    setFileDialogAnswerer([](FileDialogRecord& record) { record.dialog->reject(); });
+    choose(IDM_EXPORT_FILE);
+    setFileDialogAnswerer(nullptr);
+    EXPECT_FALSE(fs::exists(path("my schedule.nst")));
+    EXPECT_TRUE(messageBoxLog().empty());
 }
 
 TEST_F(ExportTest, CancelInThePromptWritesNoFile)

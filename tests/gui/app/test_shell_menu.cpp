@@ -265,16 +265,3 @@ TEST_F(MenuTest, CreditsWithoutATimerAsksToRetryOrCancel)
     EXPECT_TRUE(IsWindowEnabled(shell().mainWindow));
 }
 
-TEST_F(MenuTest, CommandsNotBuiltYetDoNothing)
-{
-    start();
-    solvePayment();
-    const std::string before = fieldText(109);
-    for (UINT id : {IDM_EXPORT_FILE, IDM_EXPORT_CLIPBOARD})
-        choose(id);
-    EXPECT_TRUE(messageBoxLog().empty());
-    EXPECT_EQ(activeModalWindow(), nullptr);
-    EXPECT_EQ(calcState(), CALCSTATE_VALID);
-    EXPECT_EQ(fieldText(109), before);
-    EXPECT_NE(calculator(), nullptr);
-}
