@@ -38,8 +38,10 @@ for f in "${expected[@]}"; do
 done
 # Every library a program needs is found from the install tree alone.
 for program in "$root"/bin/*; do
-    if ldd "$program" | grep -q "not found"; then
-        ldd "$program" >&2
+    # ldd's whole answer is read first: with pipefail, grep -q leaving early fails the pipe.
+    libraries=$(ldd "$program")
+    if grep -q "not found" <<<"$libraries"; then
+        echo "$libraries" >&2
         fail "$program does not find its libraries"
     fi
 done
@@ -47,9 +49,12 @@ done
 # The window program uses the one shared platform library: build/lib in the build tree, the
 # install tree's private library folder when installed.
 if $gui; then
-    ldd "$build/bin/nsumwisese" | grep -qF "libns_platform.so => $build/lib/libns_platform.so" \
+    # Compared as real paths: the build folder may be reached through a link or a bind mount.
+    linked() { ldd "$1" | sed -n 's/^[[:space:]]*libns_platform\.so => \([^ ]*\) .*/\1/p'; }
+    built=$(linked "$build/bin/nsumwisese")
+    [ -n "$built" ] && [ "$(realpath "$built")" = "$(realpath "$build/lib/libns_platform.so")" ] \
         || { ldd "$build/bin/nsumwisese" >&2; fail "the build's nsumwisese does not use build/lib/libns_platform.so"; }
-    installed=$(ldd "$root/bin/nsumwisese" | sed -n 's/^[[:space:]]*libns_platform\.so => \([^ ]*\) .*/\1/p')
+    installed=$(linked "$root/bin/nsumwisese")
     [ -n "$installed" ] && [ "$(realpath "$installed")" = "$(realpath "$root/lib/nsumwise/libns_platform.so")" ] \
         || { ldd "$root/bin/nsumwisese" >&2; fail "the installed nsumwisese does not use its own libns_platform.so"; }
 fi
