@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 
@@ -107,10 +108,133 @@ void sendDrawItem(HWND hwnd, QPainter* painter, DRAWITEMSTRUCT item)
     DeleteDC(dc);
 }
 
-// Rows of an owner-drawn list are drawn by the list's parent through WM_DRAWITEM.
-class OwnerDrawDelegate : public QStyledItemDelegate {
+// Every row of a list box has the list's one row height, whatever the row holds.
+class RowDelegate : public QStyledItemDelegate {
 public:
-    OwnerDrawDelegate(HWND hwnd, QObject* parent) : QStyledItemDelegate(parent), hwnd_(hwnd) {}
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override;
+};
+
+// A list box. Its rows are all one height: the font's line for a list of texts; for an
+// owner-drawn list a pixel more above and below, so the focus rectangle its owner draws
+// around a row stays clear of the text. The owner may
+// set another height with LB_SETITEMHEIGHT, which then stays whatever the font. Unless LBS_NOINTEGRALHEIGHT, the list shows whole rows only: its
+// height shrinks to the most rows that fit the height it was given, frame included, so no
+// row is ever cut at the bottom.
+class ListWidget : public QListWidget {
+public:
+    ListWidget(HWND hwnd, QWidget* parent) : QListWidget(parent), hwnd_(hwnd)
+    {
+        rowHeight_ = fontRowHeight();
+    }
+    bool programmatic = false;
+
+    int rowHeight() const { return rowHeight_; }
+    void setRowHeightByOwner(int height)
+    {
+        ownerHeight_ = true;
+        setRowHeight(height);
+    }
+    // A list not shown yet has its size but hears of it only when shown; its scrolling is
+    // worked out from the size it has now.
+    void settleGeometry()
+    {
+        if (testAttribute(Qt::WA_PendingResizeEvent)) {
+            QScopedValueRollback<bool> fitting(fitting_, true);
+            QResizeEvent resized(size(), QSize());
+            QCoreApplication::sendEvent(this, &resized);
+            setAttribute(Qt::WA_PendingResizeEvent, false);
+        }
+        doItemsLayout();
+    }
+    // The height the list was given, made a whole number of rows.
+    void fitHeight()
+    {
+        if (askedHeight_ < 0)
+            askedHeight_ = height();
+        if ((hwnd_->style & LBS_NOINTEGRALHEIGHT) || rowHeight_ <= 0)
+            return;
+        const int frame = 2 * frameWidth();
+        const int rows = (askedHeight_ - frame) / rowHeight_;
+        const int fitted = rows >= 1 ? frame + rows * rowHeight_ : askedHeight_;
+        fittedHeight_ = fitted;
+        if (fitted != height()) {
+            QScopedValueRollback<bool> fitting(fitting_, true);
+            resize(width(), fitted);
+        }
+    }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QListWidget::focusInEvent(event);
+        if (focusNotificationWanted(event) && (hwnd_->style & LBS_NOTIFY))
+            notifyParent(hwnd_, LBN_SETFOCUS);
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        QListWidget::focusOutEvent(event);
+        if (focusNotificationWanted(event) && (hwnd_->style & LBS_NOTIFY))
+            notifyParent(hwnd_, LBN_KILLFOCUS);
+    }
+    void paintEvent(QPaintEvent* event) override
+    {
+        QListWidget::paintEvent(event);
+        if (count() == 0 && hasFocus() && (hwnd_->style & LBS_OWNERDRAWFIXED)) {
+            QPainter painter(viewport());
+            QRect r(0, 0, viewport()->width(), rowHeight_);
+            sendDrawItem(hwnd_, &painter, drawItemFor(hwnd_, -1, r, ODA_FOCUS, ODS_FOCUS, 0));
+        }
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QListWidget::resizeEvent(event);
+        // The viewport's resizes come here too, and a hidden list hears of the height fitted
+        // for it late: neither is a new height asked.
+        if (fitting_ || height() == fittedHeight_)
+            return;
+        askedHeight_ = height();
+        fitHeight();
+    }
+    void changeEvent(QEvent* event) override
+    {
+        QListWidget::changeEvent(event);
+        if (event->type() == QEvent::FontChange && !ownerHeight_)
+            setRowHeight(fontRowHeight());
+    }
+
+private:
+    int fontRowHeight() const
+    {
+        return QFontMetrics(font()).height() + ((hwnd_->style & LBS_OWNERDRAWFIXED) ? 2 : 0);
+    }
+    void setRowHeight(int height)
+    {
+        if (height == rowHeight_)
+            return;
+        rowHeight_ = height;
+        scheduleDelayedItemsLayout();
+        fitHeight();
+    }
+
+    HWND hwnd_;
+    int rowHeight_ = 0;
+    int askedHeight_ = -1;
+    int fittedHeight_ = -1;
+    bool ownerHeight_ = false;
+    bool fitting_ = false;
+};
+
+QSize RowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
+{
+    const auto* list = static_cast<const ListWidget*>(parent());
+    return QSize(option.rect.width(), list->rowHeight());
+}
+
+// Rows of an owner-drawn list are drawn by the list's parent through WM_DRAWITEM.
+class OwnerDrawDelegate : public RowDelegate {
+public:
+    OwnerDrawDelegate(HWND hwnd, QObject* parent) : RowDelegate(parent), hwnd_(hwnd) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override
@@ -131,42 +255,6 @@ public:
             painter->save();
             sendDrawItem(hwnd_, painter, drawItemFor(hwnd_, index.row(), option.rect, ODA_FOCUS, state, data));
             painter->restore();
-        }
-    }
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
-    {
-        return QSize(option.rect.width(), QFontMetrics(option.font).height());
-    }
-
-private:
-    HWND hwnd_;
-};
-
-class ListWidget : public QListWidget {
-public:
-    ListWidget(HWND hwnd, QWidget* parent) : QListWidget(parent), hwnd_(hwnd) {}
-    bool programmatic = false;
-
-protected:
-    void focusInEvent(QFocusEvent* event) override
-    {
-        QListWidget::focusInEvent(event);
-        if (focusNotificationWanted(event) && (hwnd_->style & LBS_NOTIFY))
-            notifyParent(hwnd_, LBN_SETFOCUS);
-    }
-    void focusOutEvent(QFocusEvent* event) override
-    {
-        QListWidget::focusOutEvent(event);
-        if (focusNotificationWanted(event) && (hwnd_->style & LBS_NOTIFY))
-            notifyParent(hwnd_, LBN_KILLFOCUS);
-    }
-    void paintEvent(QPaintEvent* event) override
-    {
-        QListWidget::paintEvent(event);
-        if (count() == 0 && hasFocus() && (hwnd_->style & LBS_OWNERDRAWFIXED)) {
-            QPainter painter(viewport());
-            QRect r(0, 0, viewport()->width(), QFontMetrics(font()).height());
-            sendDrawItem(hwnd_, &painter, drawItemFor(hwnd_, -1, r, ODA_FOCUS, ODS_FOCUS, 0));
         }
     }
 
@@ -285,6 +373,8 @@ QWidget* makeList(HWND hwnd, QWidget* parent)
     list->setUniformItemSizes(true);
     if (hwnd->style & LBS_OWNERDRAWFIXED)
         list->setItemDelegate(new OwnerDrawDelegate(hwnd, list));
+    else
+        list->setItemDelegate(new RowDelegate(list));
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QObject::connect(list, &QListWidget::itemSelectionChanged, list, [hwnd, list]() {
@@ -475,12 +565,14 @@ LRESULT listProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case LB_GETCOUNT:
         return count;
     case LB_GETTOPINDEX: {
+        list->settleGeometry();
         QModelIndex top = list->indexAt(QPoint(1, 1));
         return top.isValid() ? top.row() : 0;
     }
     case LB_SETTOPINDEX:
         if (index < 0 || index >= count)
             return LB_ERR;
+        list->settleGeometry();
         list->scrollToItem(list->item(index), QAbstractItemView::PositionAtTop);
         return 0;
     case LB_GETSELCOUNT:
@@ -507,6 +599,13 @@ LRESULT listProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (index < 0 || index >= count)
             return LB_ERR;
         list->item(index)->setData(ITEM_DATA_ROLE, static_cast<unsigned>(static_cast<DWORD>(lParam)));
+        return 0;
+    case LB_GETITEMHEIGHT:
+        return list->rowHeight();
+    case LB_SETITEMHEIGHT:
+        if (lParam < 1 || lParam > 255)
+            return LB_ERR;
+        list->setRowHeightByOwner(static_cast<int>(lParam));
         return 0;
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | 0x0080;
@@ -617,6 +716,8 @@ HWND createControl(const std::string& className, const std::string& text, DWORD 
         }
     }
     placeChild(hwnd, x, y, width, height);
+    if (auto* list = dynamic_cast<ListWidget*>(widget))
+        list->fitHeight();   // a hidden list hears of its size only when shown
     if (style & WS_DISABLED)
         widget->setEnabled(false);
     if (style & WS_VISIBLE)

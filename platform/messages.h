@@ -115,6 +115,8 @@ constexpr UINT LB_SETTOPINDEX = WM_USER + 24;
 constexpr UINT LB_GETITEMRECT = WM_USER + 25; // wParam index, lParam RECT*
 constexpr UINT LB_GETITEMDATA = WM_USER + 26;
 constexpr UINT LB_SETITEMDATA = WM_USER + 27;
+constexpr UINT LB_SETITEMHEIGHT = WM_USER + 33; // lParam: the row height in pixels (1 to 255)
+constexpr UINT LB_GETITEMHEIGHT = WM_USER + 34;
 constexpr UINT CB_ADDSTRING = WM_USER + 3;
 constexpr UINT CB_GETCOUNT = WM_USER + 6;
 constexpr UINT CB_GETCURSEL = WM_USER + 7;
@@ -183,6 +185,7 @@ constexpr DWORD LBS_NOTIFY = 0x0001;
 constexpr DWORD LBS_SORT = 0x0002;
 constexpr DWORD LBS_OWNERDRAWFIXED = 0x0010;
 constexpr DWORD LBS_HASSTRINGS = 0x0040;
+constexpr DWORD LBS_NOINTEGRALHEIGHT = 0x0100; // keep the height asked for, a part row included
 constexpr DWORD LBS_EXTENDEDSEL = 0x0800;
 constexpr DWORD CBS_DROPDOWNLIST = 0x0003;
 

@@ -22,11 +22,26 @@ TEST_F(ScheduleTest, TheScheduleButtonReplacesTheCalculatorWithOneRowPerEntry)
     EXPECT_EQ(viewText(AMORT_PRINCIPAL_CAPTION2), "Principal");
     EXPECT_EQ(viewText(AMORT_TITLE_EDIT), "Amortization Schedule");
 
-    // The first fill selects the seventh-last row and asks for it 7 rows from the top; the
-    // list cannot scroll past a full last page.
+    // The first fill selects the seventh-last row and scrolls it 7 rows from the top.
     EXPECT_EQ(selectedRow(), count - 7);
-    EXPECT_EQ(topRow(), std::min(count - 7 - 7, count - visibleRows()));
+    EXPECT_EQ(topRow(), count - 7 - 7);
     EXPECT_EQ(GetFocus(), viewItem(AMORT_LIST));
+}
+
+TEST_F(ScheduleTest, AThirtyRowScheduleOpensAtRow23WithRow16AtTheTopAndTheLastRowWhole)
+{
+    start();
+    answerBoxes({});
+    solveLoan("29");
+    openSchedule();
+    ASSERT_EQ(rowCount(), 30);
+    EXPECT_EQ(selectedRow(), 23);
+    EXPECT_EQ(topRow(), 16);
+    // Fourteen whole rows: the last, row 29, ends at the list's bottom edge, nothing is cut.
+    QListWidget* l = list();
+    EXPECT_EQ(visibleRows(), 14);
+    EXPECT_EQ(l->viewport()->height() % l->visualItemRect(l->item(0)).height(), 0);
+    EXPECT_EQ(l->visualItemRect(l->item(29)).bottom() + 1, l->viewport()->height());
 }
 
 TEST_F(ScheduleTest, AShortScheduleOpensAtItsFirstRow)
@@ -53,6 +68,42 @@ TEST_F(ScheduleTest, MenuWhileTheScheduleIsShown)
         EXPECT_FALSE(menuItemEnabled(grayed)) << grayed;
     for (UINT enabled : {IDM_VIEW_CALCULATOR, IDM_SAVE, IDM_SUBTOTAL_SETTING, IDM_PRINT_SCHEDULE})
         EXPECT_TRUE(menuItemEnabled(enabled)) << enabled;
+}
+
+TEST_F(ScheduleTest, AltSShowsTheScheduleAndAltCGoesBackFromTheKeyboard)
+{
+    start();
+    answerBoxes({});
+    solveLoan();
+    const std::vector<std::string> before = calculatorFields();
+    // A mnemonic presses its button as a click does: down at once, up and clicked a moment
+    // later, so the keys are given time to act, and the windows they replaced to go.
+    auto pressAlt = [this](Qt::Key letter, const std::function<bool()>& done) {
+        key(widgetOf(GetFocus()), letter, Qt::AltModifier);
+        for (int i = 0; i < 100 && !done(); ++i) {
+            QTest::qWait(10);
+            pump();
+        }
+        QTest::qWait(10);
+        pump();
+    };
+    // From a field and from a button of the calculator, as the focus happens to lie.
+    for (int from : {CALC_RATE_EDIT, CALC_PAYMENT_BUTTON}) {
+        SCOPED_TRACE(from);
+        SetFocus(item(from));
+        pump();
+        pressAlt(Qt::Key_S, [this] { return view() != nullptr; });
+        ASSERT_NE(view(), nullptr) << "Alt+S did not show the schedule";
+        EXPECT_EQ(calculator(), nullptr);
+        EXPECT_EQ(rowCount(), shell().calc.state.count);
+        EXPECT_EQ(GetFocus(), viewItem(AMORT_LIST));
+
+        pressAlt(Qt::Key_C, [this] { return view() == nullptr; });
+        EXPECT_EQ(view(), nullptr) << "Alt+C did not leave the schedule";
+        ASSERT_NE(calculator(), nullptr);
+        EXPECT_EQ(calculatorFields(), before);
+        EXPECT_EQ(calcState(), CALCSTATE_VALID);
+    }
 }
 
 TEST_F(ScheduleTest, EveryWayBackGivesTheSameCalculator)
