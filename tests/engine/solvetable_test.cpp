@@ -1,8 +1,9 @@
 // Thousands of solves of every kind, compared to the last bit with a table saved in
 // tests/engine/solvetable.txt: the solved values, the schedule each solve leaves (entry count,
-// last balance, total interest and a hash of every entry's bytes), the result, the messages and
-// the calculation-state messages. A change that makes the engine faster must leave every line
-// as it is; a change that is meant to move a result rewrites the table on purpose:
+// last balance, total interest and a hash of every entry's bytes), the result, the messages,
+// the calculation-state messages and the number of pumps (where a Cancel is seen). A change
+// that makes the engine faster must leave every line as it is; a change that is meant to move
+// a result rewrites the table on purpose:
 //
 //     NS_WRITE_SOLVE_TABLE=1 build/bin/test_engine --gtest_filter='SolveTable.*'
 //
@@ -177,9 +178,15 @@ const char* variableName(int variableId)
 }
 
 // One line of the table: what a solve produced, every double as its bit pattern.
-std::string solveLine(int number, int variableId, Calculation& calc, HeadlessHooks& hooks)
+std::string solveLine(int number, int variableId, Calculation& calc, HeadlessHooks& hooks, int cancelAt)
 {
     hooks.clearRecords();
+    // A Cancel pressed at a given pump: the search stops where the computation sees it, and
+    // leaves its half-computed schedule as it was at that step.
+    hooks.onPump = [cancelAt](HeadlessHooks& h) {
+        if (h.pumpCount == cancelAt)
+            h.pressCancel();
+    };
     const int16_t result = solveFor(calc, variableId);
     const CalcState& s = calc.state;
     std::string line;
@@ -206,7 +213,9 @@ std::string solveLine(int number, int variableId, Calculation& calc, HeadlessHoo
     for (const CalcStateRecord& c : hooks.calcStateMessages)
         stateMessages = fnv(stateMessages, &c.code, sizeof c.code);
     uint64_t requests = fnv(FNV_START, hooks.mainWindowRequests.data(), hooks.mainWindowRequests.size() * sizeof(int));
-    std::snprintf(buf, sizeof buf, " c%016" PRIx64 ".%016" PRIx64, stateMessages, requests);
+    // The pumps count the steps at which a Cancel is seen: where a search can stop.
+    std::snprintf(buf, sizeof buf, " c%016" PRIx64 ".%016" PRIx64 " p%d%s", stateMessages, requests,
+                  hooks.pumpCount, cancelAt > 0 && hooks.pumpCount == cancelAt ? "x" : "");
     line += buf;
     const int count = entriesReachable(calc) ? s.count : -1;
     double lastBalance = 0;
@@ -238,10 +247,10 @@ std::vector<std::string> solveEverything()
             randomCalculation(g, calc.state);
             // The payment first, as a person finds a loan's payment; then another variable of
             // the solved calculation after one input moved.
-            lines.push_back(solveLine(number, VAR_PAYMENT, calc, hooks));
+            lines.push_back(solveLine(number, VAR_PAYMENT, calc, hooks, g.oneIn(12) ? g.between(1, 30) : 0));
             const int variableId = VARIABLES[g.between(0, 4)];
             moveAnInput(g, calc.state, variableId);
-            lines.push_back(solveLine(number, variableId, calc, hooks));
+            lines.push_back(solveLine(number, variableId, calc, hooks, g.oneIn(12) ? g.between(1, 400) : 0));
         }
     }
     return lines;
@@ -289,6 +298,7 @@ TEST(SolveTable, TheTableCoversEverySearchAndItsFailures)
     int solved[5] = {};
     int refused = 0;
     int fractional = 0;
+    int cancelled = 0;
     static const char* NAMES[] = {"periods", "payment", "rate", "principal", "balloon"};
     for (const std::string& line : lines) {
         std::istringstream fields(line);
@@ -299,9 +309,11 @@ TEST(SolveTable, TheTableCoversEverySearchAndItsFailures)
                 ++solved[v];
         refused += result == "r1";
         fractional += result == "r2";
+        cancelled += line.find("x n") != std::string::npos;  // stopped by a Cancel
     }
     for (int v = 0; v < 5; ++v)
         EXPECT_GE(solved[v], 100) << NAMES[v] << " solved too rarely to guard its search";
     EXPECT_GE(refused, 50) << "too few refusals and failures";
     EXPECT_GE(fractional, 20) << "too few fractional numbers of periods";
+    EXPECT_GE(cancelled, 20) << "too few searches stopped by a Cancel";
 }
