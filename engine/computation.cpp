@@ -47,18 +47,30 @@ struct YearSpan {
     DayNumber first = 1;
     DayNumber last = 0;
     double length = 365.0;
+    int16_t year = 0;
 
     bool holds(DayNumber d) const { return d >= first && d <= last; }
 };
 
-[[gnu::noinline]] YearSpan yearSpanOf(DayNumber d)
+YearSpan spanOfYear(int16_t year)
 {
-    const int16_t year = yearOfDayNumber(d);
     YearSpan y;
+    y.year = year;
     y.first = daysBeforeYear(year) + 1;
     y.length = daysInYear(year);
     y.last = y.first + static_cast<DayNumber>(y.length) - 1;
     return y;
+}
+
+// The year of a day not in the current one: mostly the next, found without a search.
+[[gnu::noinline]] YearSpan yearSpanOf(const YearSpan& current, DayNumber d)
+{
+    if (current.year > 0 && current.year < 9999 && d > current.last) {
+        const YearSpan next = spanOfYear(static_cast<int16_t>(current.year + 1));
+        if (next.holds(d))
+            return next;
+    }
+    return spanOfYear(yearOfDayNumber(d));
 }
 
 // Counts the computation's steps and lets messages run at every PUMP_INTERVAL-th of them; a
@@ -96,7 +108,7 @@ struct Walk {
     double yearLength(DayNumber d)
     {
         if (!year.holds(d)) [[unlikely]]
-            year = yearSpanOf(d);
+            year = yearSpanOf(year, d);
         return year.length;
     }
 };
