@@ -286,12 +286,15 @@ void answerTransmit(HWND wordServer)
     if (shell.transmitArmed)
         text = clipboardText(shell);
     putOnClipboard(wordServer, text);
-    if (!dde.transmitCommand)
+    dde.transmitAnswered = 1;
+    if (!dde.transmitCommand) {
+        dde.transmitEarlyAnswer = text;
+        dde.transmitAnsweredEarly = 1;
         return;
+    }
     if (!postAck(wordServer, clientOf(wordServer), STATUS_ACK, dde.transmitCommand))
         GlobalFree(dde.transmitCommand);
     dde.transmitCommand = 0;
-    dde.transmitAnswered = 1;
 }
 
 void endTransmit(HWND wordServer, HWND client)
@@ -446,15 +449,24 @@ LRESULT NSWORDSERVERPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         dde.transmitAbandoned = 0;
         dde.transmitAnswered = 0;
         dde.transmitCommand = 0;
+        dde.transmitAnsweredEarly = 0;
+        dde.transmitEarlyAnswer.clear();
         return 0;
     case WM_DDE_EXECUTE: {
         const HGLOBAL command = highWord(lParam);
-        if (ddeCommandName(blockText(command)) == "CLIPBOARD" && !dde.transmitCommand
-            && !dde.transmitAnswered) {
+        const bool clipboard = ddeCommandName(blockText(command)) == "CLIPBOARD";
+        if (clipboard && !dde.transmitCommand && !dde.transmitAnswered) {
             dde.transmitCommand = command;
             return 0;
         }
-        if (!postAck(hwnd, client, 0, command))
+        WORD status = 0;
+        if (clipboard && dde.transmitAnsweredEarly) {
+            putOnClipboard(hwnd, dde.transmitEarlyAnswer);
+            dde.transmitAnsweredEarly = 0;
+            dde.transmitEarlyAnswer.clear();
+            status = STATUS_ACK;
+        }
+        if (!postAck(hwnd, client, status, command))
             GlobalFree(command);
         return 0;
     }

@@ -12,7 +12,11 @@
 // to the front and enables File › Export Schedule › DDE Transmit; the macro's command is
 // answered when the user chooses it (the schedule on the clipboard), switches to another
 // program or closes this one (a blank), and when the macro then ends the conversation the
-// program minimizes (after a transmit) or closes (after a close request).
+// program minimizes (after a transmit) or closes (after a close request). A command that
+// arrives after the user already answered is acknowledged at once with that answer, so the
+// macro never waits for a choice already made. One macro waits at a time: a second one's
+// initiate goes unanswered. A macro that ends the conversation before any answer leaves the
+// program as it is.
 //
 // Without a valid calculation every data message carries "Norvale Sumwise does not have a
 // valid calculation." and the row count is 1. A data message holds at most 700 schedule rows
@@ -52,6 +56,10 @@ struct DdeServerState {
     int transmitAbandoned = 0;    // the waiting macro was answered because the program lost activation
     int transmitAnswered = 0;     // the waiting macro's command has been answered
     HGLOBAL transmitCommand = 0;  // the macro's command, held until it is answered
+    // The answer given before the macro's command arrived (the user was quicker than the
+    // macro): the command is acknowledged with it as soon as it comes.
+    std::string transmitEarlyAnswer;
+    int transmitAnsweredEarly = 0;
 };
 
 DdeServerState& ddeServerState();

@@ -1,111 +1,14 @@
 // The program as a DDE server, spoken to over the data link by the client end the
 // command-line tool uses: the data topic's items, commands and advise loops with their limits,
 // the TRANSMIT topic's three endings, and two running copies of which only one answers.
-#include "test_panel_fixture.h"
+#include "test_dde_fixture.h"
 
-#include "exchange/ddetext.h"
-#include "exchange/ui/ddeserver.h"
-#include "platform/ddeshare.h"
-#include "platform/ddetransport.h"
-#include "platform/wire/ddeclient.h"
-#include "platform/wire/ddesocket.h"
-
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 
-#include <cstdlib>
-#include <filesystem>
 #include <poll.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
-
-int countLines(const std::string& text)
-{
-    int n = 0;
-    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
-        ++n;
-    return n;
-}
-
-class DdeServerTest : public PanelTest {
-protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/nsddesXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        runtime_ = pattern;
-        setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
-        PanelTest::SetUp();
-    }
-    void TearDown() override
-    {
-        clients_.clear();
-        PanelTest::TearDown();
-        if (child_.state() != QProcess::NotRunning) {
-            child_.kill();
-            child_.waitForFinished(3000);
-        }
-        std::filesystem::remove_all(runtime_);
-    }
-
-    DdeClient& client(const std::string& topic = "DDEDATA")
-    {
-        auto c = std::make_unique<DdeClient>(*ddeLinkFolder());
-        c->setIdle([this] { pump(); });
-        EXPECT_EQ(c->initiate("NSUMWISE", topic), DdeResult::Ok) << topic;
-        clients_.push_back(std::move(c));
-        return *clients_.back();
-    }
-
-    // A monthly loan of 200,000 at 7.5 % over the given number of payments, solved for the
-    // payment.
-    void solveLoan(const char* periods = "360")
-    {
-        typeInto(CALC_PERIODS_EDIT, periods);
-        typeInto(CALC_RATE_EDIT, "7.5");
-        typeInto(CALC_PRINCIPAL_EDIT, "200000");
-        solve(CALC_PAYMENT_BUTTON);
-        ASSERT_EQ(calcState(), CALCSTATE_VALID);
-    }
-
-    std::string scheduleText(bool withAssumptions, bool ddeForm)
-    {
-        std::string text;
-        EXPECT_EQ(buildScheduleText(shell().calc, withAssumptions, ddeForm, text), 1);
-        return text;
-    }
-
-    std::string request(DdeClient& c, const std::string& item, DdeResult expected = DdeResult::Ok)
-    {
-        DdeData data;
-        EXPECT_EQ(c.request(item, data), expected) << item;
-        return data.text;
-    }
-
-    // Waits for a data message that should not come.
-    bool quietFor(DdeClient& c, int ms)
-    {
-        DdeData data;
-        return c.nextData(data, ms) == DdeResult::Timeout;
-    }
-
-    int slotsOf(const std::string& item)
-    {
-        int n = 0;
-        for (const DdeSlot& slot : ddeServerState().conversationTable)
-            n += slot.server && slot.item == item ? 1 : 0;
-        return n;
-    }
-
-    std::string clipboard() { return GetClipboardText().value_or(""); }
-
-    std::string runtime_;
-    std::vector<std::unique_ptr<DdeClient>> clients_;
-    QProcess child_;
-};
 
 TEST_F(DdeServerTest, ItemsOfTheDataTopicBeforeAndAfterACalculation)
 {
@@ -378,6 +281,90 @@ TEST_F(DdeServerTest, TransmitAnsweredByClosingThenTheProgramCloses)
     EXPECT_EQ(c.terminate(), DdeResult::Ok);
     pump();
     EXPECT_FALSE(IsWindow(main));
+}
+
+TEST_F(DdeServerTest, TransmitEndingsThatLeaveNoBrokenState)
+{
+    start();
+    answerBoxes({});
+    struct Case {
+        const char* what;
+        bool validCalculation;
+        bool secondMacro;   // a second macro asks while the first waits: it gets no answer
+        bool giveUp;        // the macro ends the conversation before any answer
+        bool userFirst;     // the user chooses DDE Transmit before the macro's command arrives
+        bool minimized;
+    };
+    const Case cases[] = {
+        {"DDE Transmit without a valid calculation", false, false, false, false, true},
+        {"the macro gives up before any answer", true, false, true, false, false},
+        {"a second macro while one waits", true, true, false, false, true},
+        {"the user is quicker than the macro's command", true, false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.validCalculation && calcState() != CALCSTATE_VALID)
+            solveLoan("24");
+        ASSERT_EQ(calcState() == CALCSTATE_VALID, c.validCalculation);
+        ShowWindow(shell().mainWindow, SW_RESTORE);
+        pump();
+        const int blocks = liveGlobalBlocks();
+        DdeClient& macro = client("TRANSMIT");
+        if (c.secondMacro) {
+            DdeClient second(*ddeLinkFolder());
+            second.setIdle([this] { pump(); });
+            EXPECT_EQ(second.initiate("NSUMWISE", "TRANSMIT", 500), DdeResult::NoServer);
+            EXPECT_TRUE(shell().transmitArmed) << "the first macro still waits";
+        }
+        std::string copied;
+        if (c.giveUp) {
+            EXPECT_EQ(macro.execute("[CLIPBOARD]", &copied, 300), DdeResult::Timeout);
+        } else {
+            if (c.userFirst) {
+                choose(IDM_DDE_TRANSMIT);
+                SetClipboardData(CF_TEXT, "copied meanwhile");
+            } else {
+                later(100, [this] { choose(IDM_DDE_TRANSMIT); });
+            }
+            ASSERT_EQ(macro.execute("[CLIPBOARD]", &copied, 10000), DdeResult::Ok);
+            EXPECT_EQ(copied, c.validCalculation ? scheduleText(true, false) : std::string(DDE_NO_CALCULATION));
+        }
+        EXPECT_EQ(macro.terminate(), DdeResult::Ok);
+        pump();
+        EXPECT_TRUE(IsWindow(shell().mainWindow));
+        EXPECT_EQ(IsIconic(shell().mainWindow) != 0, c.minimized);
+        EXPECT_EQ(shell().wordServerWindow, nullptr);
+        EXPECT_FALSE(shell().transmitArmed);
+        EXPECT_FALSE(menuItemEnabled(IDM_DDE_TRANSMIT));
+        EXPECT_EQ(liveGlobalBlocks(), blocks) << "the held command is freed";
+    }
+}
+
+TEST_F(DdeServerTest, ItemNamesAreKeptWholeToTellAdviseLoopsApart)
+{
+    start();
+    answerBoxes({});
+    solveLoan("24");
+    // Alike in their first 19 characters.
+    const std::string first = "Schedule of the first loan, part A";
+    const std::string second = "Schedule of the first loan, part B";
+    DdeClient& c = client();
+    DdeData data;
+    for (const std::string& item : {first, second}) {
+        ASSERT_EQ(c.advise(item), DdeResult::Ok) << item;
+        ASSERT_EQ(c.nextData(data, 3000), DdeResult::Ok);
+        EXPECT_EQ(data.item, item);
+        EXPECT_EQ(slotsOf(item), 1) << item;
+    }
+    ASSERT_EQ(c.unadvise(first), DdeResult::Ok);
+    typeInto(CALC_PERIODS_EDIT, "12");
+    solve(CALC_PAYMENT_BUTTON);
+    int updates = 0;
+    while (c.nextData(data, 500) == DdeResult::Ok) {
+        EXPECT_EQ(data.item, second) << "only the loop still advised hears of the new calculation";
+        ++updates;
+    }
+    EXPECT_GE(updates, 1);
 }
 
 TEST_F(DdeServerTest, WildcardInitiateGetsADataConversation)
