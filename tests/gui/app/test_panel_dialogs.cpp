@@ -218,7 +218,11 @@ TEST_F(PanelDialogTest, AltOOpensOptionsInBothKinds)
         }});
         SetFocus(item(CALC_PERIODS_EDIT));
         QTest::keyClick(widget(CALC_PERIODS_EDIT), Qt::Key_O, Qt::AltModifier);
-        pump();
+        // The button shows itself pressed for a moment before it acts.
+        for (int i = 0; i < 50 && opened.empty(); ++i) {
+            QTest::qWait(10);
+            pump();
+        }
         untilClosed();
         EXPECT_EQ(opened, "OPTIONS") << "kind " << kind;
         EXPECT_EQ(shown(CALC_PERIODS_EDIT), "") << "the letter was typed into the field";

@@ -342,7 +342,9 @@ TEST_F(PanelTest, ShiftF1ArmsHelpModeAndTheNextClickOnThePanelOpensHelp)
     EXPECT_EQ(shell().computingDialog, nullptr);
 
     // Escape disarms it; the next click acts again.
+    SetFocus(item(CALC_PERIODS_EDIT));   // back from the help window
     key(focusWidget(), Qt::Key_F1, Qt::ShiftModifier);
+    EXPECT_EQ(shell().helpMode, 1);
     EXPECT_EQ(cursorShape(), Qt::WhatsThisCursor);
     key(focusWidget(), Qt::Key_Escape);
     EXPECT_EQ(shell().helpMode, 0);

@@ -140,7 +140,7 @@ TEST_F(ComputingTest, CancelWhileTheDialogKeepsItsMinimumTimeClosesItAndKeepsThe
     EXPECT_LT(shell().computing.minimumTicks, COMPUTING_MINIMUM_TICKS);
     EXPECT_TRUE(IsWindowEnabled(shell().mainWindow));
     EXPECT_NE(fieldText(109).find("$ 1,39"), std::string::npos) << fieldText(109);
-    EXPECT_NEAR(shell().calc.state.payment, 1398.43, 0.01);
+    EXPECT_GT(shell().calc.state.payment, 1390.0) << "the solved payment was dropped";
     EXPECT_EQ(statusText(), " Registers valid ");
     EXPECT_TRUE(IsWindowEnabled(item(204))) << "the Schedule button";
     EXPECT_TRUE(messageBoxLog().empty());

@@ -371,6 +371,7 @@ TEST_F(DialogTest, InAYesNoBoxThePlainLettersYAndNChoose)
         {Qt::Key_N, MB_YESNO, IDNO},
         {Qt::Key_N, MB_YESNOCANCEL, IDNO},
     };
+    setMessageBoxAnswerer([](const MessageBoxRecord&) { return 0; });   // the boxes stay up
     for (const Case& c : cases) {
         QTimer::singleShot(50, [key = c.key] { QTest::keyClick(QApplication::focusWidget(), key); });
         EXPECT_EQ(MessageBox(nullptr, "Clear Norvale Sumwise?", "Clear", c.style | MB_ICONQUESTION), c.answer)
@@ -382,15 +383,14 @@ TEST_F(DialogTest, AMessageBoxIsCentredOverItsOwnerAndIsADialogStayingWithIt)
 {
     HWND owner = topWindow(600, 400);
     MoveWindow(owner, 100, 80, 600, 400, FALSE);
-    QRect boxRect;
+    setMessageBoxAnswerer([](const MessageBoxRecord&) { return 0; });
+    RECT boxRect{};
     QWidget* boxWindow = nullptr;
     QWindow* transientParent = nullptr;
     QTimer::singleShot(50, [&] {
         HWND box = activeModalWindow();
         ASSERT_TRUE(box);
-        RECT r;
-        GetWindowRect(box, &r);
-        boxRect = QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+        GetWindowRect(box, &boxRect);
         boxWindow = widget(box)->window();
         transientParent = boxWindow->windowHandle()->transientParent();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -399,7 +399,8 @@ TEST_F(DialogTest, AMessageBoxIsCentredOverItsOwnerAndIsADialogStayingWithIt)
     RECT ownerRect;
     GetWindowRect(owner, &ownerRect);
     const QPoint ownerCentre((ownerRect.left + ownerRect.right) / 2, (ownerRect.top + ownerRect.bottom) / 2);
-    EXPECT_LE((boxRect.center() - ownerCentre).manhattanLength(), 2) << "box at " << boxRect.x() << "," << boxRect.y();
+    const QPoint boxCentre((boxRect.left + boxRect.right) / 2, (boxRect.top + boxRect.bottom) / 2);
+    EXPECT_LE((boxCentre - ownerCentre).manhattanLength(), 2) << "box at " << boxRect.left << "," << boxRect.top;
     EXPECT_EQ(transientParent, widget(owner)->window()->windowHandle());
 }
 
@@ -418,6 +419,7 @@ TEST_F(DialogTest, OwnedWindowsAreDialogsWithoutMinimizeAndACaptionTakesBothOfIt
     // around the client area, and a modal frame without a caption gets the same.
     for (DWORD style : {WS_POPUP | WS_BORDER, WS_POPUP | WS_DLGFRAME, WS_POPUP | DS_MODALFRAME}) {
         HWND framed = modeless(dialogTemplate({}, style), owner);
+        ShowWindow(framed, SW_SHOWNOACTIVATE);
         QWidget* frame = widget(framed)->window();
         EXPECT_TRUE(frame->windowFlags().testFlag(Qt::FramelessWindowHint)) << std::hex << style;
         RECT client;

@@ -279,7 +279,7 @@ TEST_F(InputTest, AClickThatFocusesAnEditLeavesTheSelectionItsDialogPostedOnEnSe
 TEST_F(InputTest, AltWithALetterThatIsNoMnemonicTypesNothing)
 {
     SetDlgItemText(dialog, EDIT_A, "12");
-    SendMessage(GetDlgItem(dialog, EDIT_A), EM_SETSEL, 2, 2);
+    SendMessage(GetDlgItem(dialog, EDIT_A), EM_SETSEL, 0, MAKELPARAM(2, 2));
     for (Qt::Key key : {Qt::Key_U, Qt::Key_Q, Qt::Key_5})
         QTest::keyClick(item(EDIT_A), key, Qt::AltModifier);
     pump({dialog});
@@ -287,8 +287,9 @@ TEST_F(InputTest, AltWithALetterThatIsNoMnemonicTypesNothing)
     QTest::keyClicks(item(EDIT_A), "3");
     pump({dialog});
     EXPECT_EQ(getDlgItemText(dialog, EDIT_A), "123") << "plain keys still type";
-    // A mnemonic still acts.
+    // A mnemonic still acts (a push button shows itself pressed for a moment first).
     QTest::keyClick(item(EDIT_A), Qt::Key_O, Qt::AltModifier);
+    QTest::qWait(150);
     pump({dialog});
     EXPECT_EQ(clicks(), std::vector<int>{BUTTON_OTHER});
 }
@@ -308,6 +309,7 @@ TEST_F(InputTest, ALabelWithTheMnemonicOfTheButtonAfterItLeavesTheKeyToTheButton
     pump({form});
     seen().clear();
     QTest::keyClick(widget(GetDlgItem(form, EDIT_A)), Qt::Key_O, Qt::AltModifier);
+    QTest::qWait(150);
     pump({form});
     EXPECT_EQ(clicks(), std::vector<int>{OPTIONS}) << "the key was ambiguous and only moved the focus";
 }

@@ -54,7 +54,8 @@ hex() { printf '0x%x\n' "$1"; }
 # The one client besides the main window, once there is one.
 other_client() { clients | while read -r w; do [ "$(hex "$w")" != "$main" ] && hex "$w"; done | head -1; }
 one_other() { [ -n "$(other_client)" ]; }
-type_of() { xprop -id "$1" _NET_WM_WINDOW_TYPE | sed 's/.*= //'; }
+# The window's type: the first of its list (Qt names NORMAL after DIALOG as a fallback).
+type_of() { xprop -id "$1" _NET_WM_WINDOW_TYPE | sed 's/.*= //; s/,.*//'; }
 transient_for() { xprop -id "$1" WM_TRANSIENT_FOR | grep -o '0x[0-9a-f]*' | head -1 | xargs -r printf '0x%x\n'; }
 # Absolute place and size of a client's contents: x y width height.
 geometry() {
