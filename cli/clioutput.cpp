@@ -1,5 +1,6 @@
 #include "cli/clioutput.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -16,7 +17,8 @@ namespace {
 // from outside go through the JSON library's escaping.
 class JsonWriter {
 public:
-    explicit JsonWriter(size_t expected) { text.reserve(expected); }
+    // Appends to text.
+    explicit JsonWriter(std::string& target) : text(target) {}
 
     void open(char bracket)
     {
@@ -80,18 +82,33 @@ public:
     void string(std::string_view value)
     {
         separate();
+        // Printable ASCII without quotes or backslashes is its own JSON text; the rest is escaped
+        // (and bytes that are not UTF-8 replaced) by the library.
+        const bool plain = std::all_of(value.begin(), value.end(), [](char c) {
+            return c >= 0x20 && c <= 0x7E && c != '"' && c != '\\';
+        });
+        if (plain) {
+            text += '"';
+            text += value;
+            text += '"';
+            return;
+        }
         text += nlohmann::json(std::string(value)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
     void date(std::string_view name, DayNumber n)
     {
         key(name);
-        if (n == 0)
+        if (n == 0) {
             null();
-        else
-            word(isoDate(n));
+            return;
+        }
+        separate();
+        text += '"';
+        appendIsoDate(text, n);
+        text += '"';
     }
 
-    std::string text;
+    std::string& text;
 
 private:
     void separate()
@@ -188,13 +205,38 @@ std::string_view stateWord(int calculationState)
 
 std::string isoDate(DayNumber n)
 {
-    if (n == 0)
-        return {};
+    std::string text;
+    if (n != 0)
+        appendIsoDate(text, n);
+    return text;
+}
+
+void appendIsoDate(std::string& text, DayNumber n)
+{
     int16_t day = 0, month = 0, year = 0;
     dayNumberToDate(n, day, month, year);
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", year, month, day);
-    return buffer;
+    if (year < 0 || month < 1 || month > 99 || day < 1 || day > 99) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", year, month, day);
+        text += buffer;
+        return;
+    }
+    // %04d-%02d-%02d of a year up to 32767.
+    char buffer[16];
+    char* at = buffer;
+    if (year >= 10000)
+        *at++ = static_cast<char>('0' + year / 10000);
+    *at++ = static_cast<char>('0' + year / 1000 % 10);
+    *at++ = static_cast<char>('0' + year / 100 % 10);
+    *at++ = static_cast<char>('0' + year / 10 % 10);
+    *at++ = static_cast<char>('0' + year % 10);
+    *at++ = '-';
+    *at++ = static_cast<char>('0' + month / 10);
+    *at++ = static_cast<char>('0' + month % 10);
+    *at++ = '-';
+    *at++ = static_cast<char>('0' + day / 10);
+    *at++ = static_cast<char>('0' + day % 10);
+    text.append(buffer, at);
 }
 
 std::string plainMessageText(std::string_view text)
@@ -228,7 +270,16 @@ std::string fileFailureMessage(const FileFailure& failure)
 
 std::string outcomeJson(const Calculation& calc, const Outcome& outcome, bool withEntries, long line)
 {
-    JsonWriter json(withEntries ? 512 + 240 * static_cast<size_t>(entryCount(calc)) : 512);
+    std::string text;
+    text.reserve(withEntries ? 512 + 240 * static_cast<size_t>(entryCount(calc)) : 512);
+    appendOutcomeJson(text, calc, outcome, withEntries, line);
+    return text;
+}
+
+void appendOutcomeJson(std::string& text, const Calculation& calc, const Outcome& outcome, bool withEntries,
+                       long line)
+{
+    JsonWriter json(text);
     json.open('{');
     if (line > 0)
         json.integer("line", line);
@@ -257,18 +308,23 @@ std::string outcomeJson(const Calculation& calc, const Outcome& outcome, bool wi
     if (withEntries)
         writeEntries(calc, json);
     json.close('}');
-    return std::move(json.text);
 }
 
 std::string lineErrorJson(long line, const std::string& error)
 {
-    JsonWriter json(64 + error.size());
+    std::string text;
+    appendLineErrorJson(text, line, error);
+    return text;
+}
+
+void appendLineErrorJson(std::string& text, long line, std::string_view error)
+{
+    JsonWriter json(text);
     json.open('{');
     json.integer("line", line);
     json.key("error");
     json.string(error);
     json.close('}');
-    return std::move(json.text);
 }
 
 void writeCsv(const Calculation& calc, std::ostream& out)

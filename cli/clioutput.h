@@ -42,6 +42,8 @@ struct Outcome {
 std::string_view stateWord(int calculationState);
 // "YYYY-MM-DD"; empty for a day number of 0.
 std::string isoDate(DayNumber n);
+// The same date added to text (a day number other than 0).
+void appendIsoDate(std::string& text, DayNumber n);
 
 // A message as the tool shows it, on standard error and in json: without the question about
 // help the window asks after some messages, and with plain line ends (LF, no CR, no spaces
@@ -60,6 +62,10 @@ std::string outcomeJson(const Calculation& calc, const Outcome& outcome, bool wi
                         long line = 0);
 // A batch line that could not be taken: {"line": n, "error": text}.
 std::string lineErrorJson(long line, const std::string& error);
+// The same two, added to the end of text (the batch writes many into one buffer).
+void appendOutcomeJson(std::string& text, const Calculation& calc, const Outcome& outcome, bool withEntries,
+                       long line);
+void appendLineErrorJson(std::string& text, long line, std::string_view error);
 
 void writeCsv(const Calculation& calc, std::ostream& out);
 // 1, or 0 when the stream failed.

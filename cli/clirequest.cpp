@@ -253,6 +253,180 @@ std::string numberText(double value)
     return result.ec == std::errc() ? std::string(buffer, result.ptr) : std::string();
 }
 
+using RequestKey = std::pair<std::string_view, std::optional<std::string> SolveRequest::*>;
+
+constexpr RequestKey REQUEST_KEYS[] = {
+    {"kind", &SolveRequest::kind},
+    {"periods", &SolveRequest::periods},
+    {"rate", &SolveRequest::rate},
+    {"principal", &SolveRequest::principal},
+    {"payment", &SolveRequest::payment},
+    {"balloon", &SolveRequest::balloon},
+    {"start", &SolveRequest::start},
+    {"payments", &SolveRequest::payments},
+    {"compounding", &SolveRequest::compounding},
+    {"timing", &SolveRequest::timing},
+    {"days", &SolveRequest::days},
+    {"subtotals", &SolveRequest::subtotals},
+    {"fiscal-year-end", &SolveRequest::fiscalYearEnd},
+    {"fiscalYearEnd", &SolveRequest::fiscalYearEnd},
+    {"title", &SolveRequest::title},
+    {"defaults", &SolveRequest::defaults},
+    {"save", &SolveRequest::save},
+};
+
+// The plain lines a batch is mostly made of, read without building a document: one flat object
+// whose keys are known and given once, whose values are strings of printable ASCII without
+// escapes or plain numbers. Anything else (and every line with a fault) is left to the JSON
+// library, which reads it into the same request or gives the error; false then.
+class PlainLine {
+public:
+    explicit PlainLine(std::string_view line) : line_(line) {}
+
+    bool read(SolveRequest& request)
+    {
+        uint32_t seen = 0;  // bit k: REQUEST_KEYS[k]; the top bit: "solve"
+        constexpr uint32_t SOLVE_BIT = 1u << 31;
+        skipSpace();
+        if (!take('{'))
+            return false;
+        skipSpace();
+        if (take('}'))
+            return false;  // an empty object lacks "solve": the full reader words the error
+        for (;;) {
+            std::string_view key;
+            if (!readString(key))
+                return false;
+            skipSpace();
+            if (!take(':'))
+                return false;
+            skipSpace();
+            std::optional<std::string>* target = nullptr;
+            uint32_t bit = 0;
+            if (key == "solve") {
+                bit = SOLVE_BIT;
+            } else {
+                for (size_t k = 0; k < std::size(REQUEST_KEYS); ++k) {
+                    if (REQUEST_KEYS[k].first == key) {
+                        target = &(request.*REQUEST_KEYS[k].second);
+                        bit = 1u << k;
+                        break;
+                    }
+                }
+                // An unknown key, or one option under both of its names.
+                if (bit == 0 || target->has_value())
+                    return false;
+            }
+            if (seen & bit)
+                return false;
+            seen |= bit;
+            std::string_view value;
+            std::string& text = bit == SOLVE_BIT ? request.solve : target->emplace();
+            if (at_ < line_.size() && line_[at_] == '"') {
+                if (!readString(value))
+                    return false;
+                text.assign(value);
+            } else if (!readNumber(text)) {
+                return false;
+            }
+            skipSpace();
+            if (take('}'))
+                break;
+            if (!take(','))
+                return false;
+            skipSpace();
+        }
+        skipSpace();
+        return at_ == line_.size() && (seen & SOLVE_BIT) && variableIdOf(request.solve) != 0;
+    }
+
+private:
+    void skipSpace()
+    {
+        while (at_ < line_.size() &&
+               (line_[at_] == ' ' || line_[at_] == '\t' || line_[at_] == '\r' || line_[at_] == '\n'))
+            ++at_;
+    }
+    bool take(char c)
+    {
+        if (at_ < line_.size() && line_[at_] == c) {
+            ++at_;
+            return true;
+        }
+        return false;
+    }
+    bool readString(std::string_view& out)
+    {
+        if (!take('"'))
+            return false;
+        const size_t from = at_;
+        for (; at_ < line_.size(); ++at_) {
+            const unsigned char c = static_cast<unsigned char>(line_[at_]);
+            if (c == '"') {
+                out = line_.substr(from, at_ - from);
+                ++at_;
+                return true;
+            }
+            if (c == '\\' || c < 0x20 || c > 0x7E)
+                return false;
+        }
+        return false;
+    }
+    // A JSON number as the library reads it: an integer that fits 64 bits as that integer,
+    // anything with a fraction or an exponent as the nearest double; the text is its exact
+    // decimal form (numberText).
+    bool readNumber(std::string& text)
+    {
+        const size_t from = at_;
+        if (at_ < line_.size() && line_[at_] == '-')
+            ++at_;
+        const size_t digits = at_;
+        while (at_ < line_.size() && isDigit(line_[at_]))
+            ++at_;
+        if (at_ == digits || (line_[digits] == '0' && at_ - digits > 1))
+            return false;
+        bool integer = true;
+        if (at_ < line_.size() && line_[at_] == '.') {
+            integer = false;
+            const size_t fraction = ++at_;
+            while (at_ < line_.size() && isDigit(line_[at_]))
+                ++at_;
+            if (at_ == fraction)
+                return false;
+        }
+        if (at_ < line_.size() && (line_[at_] == 'e' || line_[at_] == 'E')) {
+            integer = false;
+            ++at_;
+            if (at_ < line_.size() && (line_[at_] == '+' || line_[at_] == '-'))
+                ++at_;
+            const size_t exponent = at_;
+            while (at_ < line_.size() && isDigit(line_[at_]))
+                ++at_;
+            if (at_ == exponent)
+                return false;
+        }
+        const char* first = line_.data() + from;
+        const char* last = line_.data() + at_;
+        double value = 0;
+        if (integer) {
+            int64_t whole = 0;
+            const auto r = std::from_chars(first, last, whole);
+            if (r.ec != std::errc() || r.ptr != last)
+                return false;  // beyond 64 bits: the library's own rules
+            value = static_cast<double>(whole);
+        } else {
+            const auto r = std::from_chars(first, last, value);
+            if (r.ec != std::errc() || r.ptr != last)
+                return false;
+        }
+        text = numberText(value);
+        return !text.empty() && text.size() <= FIELD_TEXT_MAX;
+    }
+
+    std::string_view line_;
+    size_t at_ = 0;
+};
+
 }  // namespace
 
 Today todayFromClock()
@@ -307,6 +481,9 @@ int commitFieldText(std::string_view fieldText, int variableId, double& variable
 int parseBatchLine(std::string_view line, SolveRequest& request, RequestError& error)
 {
     request = SolveRequest {};
+    if (PlainLine(line).read(request))
+        return 1;
+    request = SolveRequest {};
     nlohmann::json object;
     // The library keeps the last of two equal keys; a line that gives one twice is refused.
     std::vector<std::string> keysSeen;
@@ -335,25 +512,6 @@ int parseBatchLine(std::string_view line, SolveRequest& request, RequestError& e
         return 0;
     }
 
-    const std::pair<std::string_view, std::optional<std::string> SolveRequest::*> keys[] = {
-        {"kind", &SolveRequest::kind},
-        {"periods", &SolveRequest::periods},
-        {"rate", &SolveRequest::rate},
-        {"principal", &SolveRequest::principal},
-        {"payment", &SolveRequest::payment},
-        {"balloon", &SolveRequest::balloon},
-        {"start", &SolveRequest::start},
-        {"payments", &SolveRequest::payments},
-        {"compounding", &SolveRequest::compounding},
-        {"timing", &SolveRequest::timing},
-        {"days", &SolveRequest::days},
-        {"subtotals", &SolveRequest::subtotals},
-        {"fiscal-year-end", &SolveRequest::fiscalYearEnd},
-        {"fiscalYearEnd", &SolveRequest::fiscalYearEnd},
-        {"title", &SolveRequest::title},
-        {"defaults", &SolveRequest::defaults},
-        {"save", &SolveRequest::save},
-    };
     bool solveGiven = false;
     for (const auto& [key, value] : object.items()) {
         std::string text;
@@ -375,7 +533,7 @@ int parseBatchLine(std::string_view line, SolveRequest& request, RequestError& e
             continue;
         }
         bool known = false;
-        for (const auto& [name, member] : keys) {
+        for (const auto& [name, member] : REQUEST_KEYS) {
             if (key == name) {
                 if ((request.*member).has_value()) {
                     error = {"\"" + key + "\" repeats an option given before", 0};

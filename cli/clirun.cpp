@@ -44,18 +44,6 @@ int saveResult(Calculation& calc, const std::string& path, Outcome& outcome)
     return EXIT_RESULT;
 }
 
-// A batch line may come from someone else: it reads or writes files only when the batch
-// allows it.
-bool filesAllowed(const SolveRequest& request, bool allowFiles, RequestError& error)
-{
-    if (allowFiles || (!request.save && !request.defaults))
-        return true;
-    error = {std::string("\"") + (request.save ? "save" : "defaults") +
-                 "\" reads or writes a file, which a batch does only with --allow-files",
-             0};
-    return false;
-}
-
 }  // namespace
 
 int runSolve(const SolveRequest& request, const Today& today, Calculation& calc, Outcome& outcome,
@@ -98,36 +86,4 @@ int runReport(const std::string& path, Calculation& calc, Outcome& outcome, File
     hooks.sendCalcState(CALCSTATE_REFRESH, 0);
     outcome.calculationState = hooks.calculationState();
     return EXIT_RESULT;
-}
-
-int runBatch(std::istream& in, std::ostream& out, const BatchOptions& options, bool& outputFailed)
-{
-    outputFailed = false;
-    int worst = EXIT_RESULT;
-    std::string line;
-    for (long number = 1; std::getline(in, line); ++number) {
-        if (line.find_first_not_of(" \t\r") == std::string::npos)
-            continue;
-        SolveRequest request;
-        RequestError error;
-        Calculation calc;
-        Outcome outcome;
-        int status = EXIT_USAGE;
-        if (parseBatchLine(line, request, error) && filesAllowed(request, options.allowFiles, error))
-            status = runSolve(request, options.today, calc, outcome, error);
-        if (status == EXIT_USAGE)
-            out << lineErrorJson(number, plainMessageText(error.text)) << '\n';
-        else
-            out << outcomeJson(calc, outcome, options.withEntries, number) << '\n';
-        worst = std::max(worst, status);
-        if (!out)
-            break;
-    }
-    out.flush();
-    if (!out) {
-        // Results nobody received (a full disk, a closed pipe) are a failure of their own.
-        outputFailed = true;
-        return EXIT_REFUSED;
-    }
-    return worst;
 }

@@ -9,6 +9,7 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "cli/clioutput.h"
 #include "cli/clirequest.h"
@@ -32,6 +33,7 @@ struct BatchOptions {
     Today today;
     bool withEntries = false;  // every result with its entries
     bool allowFiles = false;   // lines may name a defaults file to read and a file to save
+    int jobs = 1;              // lines solved at the same time, each on a worker thread of its own
 };
 
 // Reads one request per line (blank lines are skipped) and writes one JSON result per line, in
@@ -40,4 +42,16 @@ struct BatchOptions {
 // or date the tool does not read, "save" or "defaults" without allowFiles). The status is the
 // worst of the lines' statuses (0 for an empty batch); when the output could not be written (a
 // full disk, a closed pipe) the batch stops, outputFailed is set and the status is 1.
+//
+// With more than one job, worker threads solve groups of lines while this thread reads and
+// writes: the output is the same, byte for byte, in input order. Lines that read or write a
+// file are run by this thread in their turn, so files are read and saved in input order too.
+// Results are written in blocks, and whatever is ready is written before the batch waits for
+// more input, so a program that sends one line and waits gets its answer.
 int runBatch(std::istream& in, std::ostream& out, const BatchOptions& options, bool& outputFailed);
+
+// The most jobs a batch takes.
+constexpr int MAX_BATCH_JOBS = 256;
+// Reads the number of jobs as given after --jobs: a whole number from 1 to MAX_BATCH_JOBS.
+// false with the reason in error.
+bool parseJobCount(std::string_view text, int& jobs, std::string& error);

@@ -30,7 +30,8 @@ year above 50 is 19yy, else 20yy; a date without a year takes the start date's y
 Batch: one JSON object per line with the keys solve, kind, periods, rate, principal,
 payment, balloon, start, payments, compounding, timing, days, subtotals,
 fiscal-year-end (or fiscalYearEnd), title, and, with --allow-files only, defaults and
-save; one JSON result per line, each with its input line number.
+save; one JSON result per line, each with its input line number. --jobs N solves N
+lines at a time on N threads (1 to 256, default 1); the results keep the input order.
 Exit status: 0 a result was produced (valid or fractional) or a file was shown;
 1 the calculation was refused or failed, or the output could not be written;
 2 a usage error, or a file that cannot be read.)HELP";
@@ -139,6 +140,10 @@ int main(int argc, char** argv)
     batch->add_flag("--entries", batchOptions.withEntries, "Include every schedule entry in each result");
     batch->add_flag("--allow-files", batchOptions.allowFiles,
                     "Let the lines read defaults files and save calculations (keys defaults and save)");
+    std::string jobs = "1";
+    batch->add_option("--jobs", jobs,
+                      "Solve this many lines at a time, each on a thread of its own (1 to 256, default 1); "
+                      "the results keep the input order");
 
     DdeCommand ddeCommand;
     CLI::App* dde = addDdeCommand(app, ddeCommand);
@@ -159,6 +164,14 @@ int main(int argc, char** argv)
     if (*dde)
         return runDde(ddeCommand, std::cout, std::cerr);
     if (*batch) {
+        std::string jobsError;
+        if (!parseJobCount(jobs, batchOptions.jobs, jobsError)) {
+            showError(jobsError + " (see nsumwise-cli --help)");
+            return EXIT_USAGE;
+        }
+        // The batch writes its results in blocks and flushes them itself before it waits for
+        // input; reading need not flush the output line by line.
+        std::cin.tie(nullptr);
         batchOptions.today = todayFromClock();
         bool outputFailed = false;
         const int status = runBatch(std::cin, std::cout, batchOptions, outputFailed);

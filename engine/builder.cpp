@@ -37,17 +37,20 @@ DayNumber startDate(Calculation& calc)
 template <typename Place>
 int walkMerge(const ScheduleStore& store, DayNumber d0, int stopAt, Place place)
 {
-    const auto& events = store.paymentEvents;
-    const auto& dates = store.compoundDates;
+    // Read once: what place writes cannot move the lists or change their counts.
+    const PaymentEvent* const events = store.paymentEvents.data();
+    const DayNumber* const dates = store.compoundDates.data();
+    const int eventCount = store.paymentEventCount;
+    const int dateCount = store.compoundDateCount;
     int ie = 1;
     int ic = 0;
     int k = 0;
     DayNumber last = d0;
     for (;;) {
-        const bool haveEvent = ie < store.paymentEventCount;
-        const bool haveDate = ic < store.compoundDateCount;
-        if (haveEvent && (!haveDate || dates[static_cast<size_t>(ic)] >= events[static_cast<size_t>(ie)].date)) {
-            const DayNumber date = events[static_cast<size_t>(ie)].date;
+        const bool haveEvent = ie < eventCount;
+        const bool haveDate = ic < dateCount;
+        if (haveEvent && (!haveDate || dates[ic] >= events[ie].date)) {
+            const DayNumber date = events[ie].date;
             if (date > last) {
                 if (k + 1 > stopAt)
                     break;
@@ -56,7 +59,7 @@ int walkMerge(const ScheduleStore& store, DayNumber d0, int stopAt, Place place)
             last = date;
             place(k, true, ie++);
         } else if (haveDate) {
-            if (dates[static_cast<size_t>(ic)] != last) {
+            if (dates[ic] != last) {
                 if (k + 1 > stopAt)
                     break;
                 ++k;
@@ -87,7 +90,7 @@ int sizePaymentEvents(Calculation& calc, int variableId)
 {
     ScheduleStore& store = calc.store;
     CalcState& s = calc.state;
-    store.paymentEvents = {};
+    store.paymentEvents.clear();
 
     const double n = wholePart(s.periods);
     if (!(n >= 0.0)) {
@@ -284,12 +287,16 @@ int mergeEntries(Calculation& calc)
     int skip = isArrears(calc) ? 1 : 0;
     int16_t number = 1;
     bool firstCompound = true;
+    ScheduleEntry* const rows = entries.data();
+    const PaymentEvent* const events = store.paymentEvents.data();
+    const DayNumber* const dates = store.compoundDates.data();
+    int16_t* const landedAt = landed.data();
     walkMerge(store, d0, s.count - 1, [&](int k, bool isPayment, int index) {
-        ScheduleEntry& e = entries[static_cast<size_t>(k)];
+        ScheduleEntry& e = rows[k];
         if (isPayment) {
-            const PaymentEvent& ev = store.paymentEvents[static_cast<size_t>(index)];
+            const PaymentEvent& ev = events[index];
             if (keepLanding)
-                landed[static_cast<size_t>(index)] = static_cast<int16_t>(k);
+                landedAt[index] = static_cast<int16_t>(k);
             e.date = ev.date;
             e.payment = ev.amount;
             e.flags |= ENTRY_PAYMENT;
@@ -301,7 +308,7 @@ int mergeEntries(Calculation& calc)
             if (ev.date > d0)
                 e.rate = rate;
         } else {
-            e.date = store.compoundDates[static_cast<size_t>(index)];
+            e.date = dates[index];
             e.flags |= ENTRY_COMPOUNDS;
             e.rate = firstCompound ? 0.0 : rate;
             firstCompound = false;
@@ -328,11 +335,14 @@ int mergePaymentAmounts(Calculation& calc)
         return 0;
     // The dates, flags, numbers and rates the full merge wrote are unchanged; in merge order,
     // each payment's amount goes where the merge put it.
-    auto& entries = store.entries;
+    ScheduleEntry* const entries = store.entries.data();
+    const int16_t* const landed = store.eventEntries.data();
+    const PaymentEvent* const events = store.paymentEvents.data();
+    const int16_t count = s.count;
     for (size_t i = 1; i < n; ++i) {
-        const int16_t k = store.eventEntries[i];
-        if (k >= 0 && k < s.count)
-            entries[static_cast<size_t>(k)].payment = store.paymentEvents[i].amount;
+        const int16_t k = landed[i];
+        if (k >= 0 && k < count)
+            entries[k].payment = events[i].amount;
     }
     return 1;
 }

@@ -1,6 +1,8 @@
 #include "engine/computation.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/builder.h"
 #include "engine/calculation.h"
@@ -12,33 +14,68 @@ constexpr double ONE_THIRTIETH = 0.03333333333333333;
 constexpr double ONE_TWELFTH = 0.08333333333333333;
 constexpr double SHORTEST_PERIOD = 0.002054794520547945;  // 0.75 / 365
 constexpr int PUMP_INTERVAL = 60;
+// The step counter is 16 bits wide: after 65535 it starts again at 0, which is a pump step too,
+// so the last interval before the wrap is 16 steps long.
+constexpr unsigned LAST_PUMP_BEFORE_WRAP = 65520;
 
-// The year lengths of a run of consecutive days, without a year search per day.
-class YearLengths {
-public:
-    explicit YearLengths(const Calculation& calc) : thirtyDay_(calc.state.dayCountMode == DAYS_30_360) {}
+// std::floor for the finite values of day counts, without a library call in the loop: exact for
+// every double below 2^63 in magnitude (larger ones are whole already).
+inline double floorOf(double x)
+{
+    if (!(std::fabs(x) < 9.2e18))
+        return std::floor(x);
+    const double t = static_cast<double>(static_cast<int64_t>(x));
+    return t > x ? t - 1.0 : t;
+}
 
-    double at(DayNumber d)
-    {
-        if (thirtyDay_)
-            return 360.0;
-        if (d < yearFirst_ || d > yearLast_) {
-            const int16_t year = yearOfDayNumber(d);
-            yearFirst_ = daysBeforeYear(year) + 1;
-            length_ = daysInYear(year);
-            yearLast_ = yearFirst_ + static_cast<DayNumber>(length_) - 1;
-        }
-        return length_;
-    }
+// The 30-day-month count of a span, the same operations as dayCount.
+inline double thirtyDayCount(double span)
+{
+    double q = floorOf(span * ONE_THIRTIETH + 0.5);
+    if (q < 25)
+        return 30 * q;
+    const double years = floorOf(q * ONE_TWELFTH + 0.005);
+    const double leap4 = floorOf(years * 0.25 + 0.005);
+    const double leap100 = floorOf(years * 0.01 + 0.005);
+    const double leap400 = floorOf(years * 0.0025 + 0.005);
+    q = floorOf((span - 5 * years - leap400 - leap4 + leap100) * ONE_THIRTIETH + 0.5);
+    return 30 * q;
+}
 
-private:
-    bool thirtyDay_;
-    DayNumber yearFirst_ = 1;
-    DayNumber yearLast_ = 0;
-    double length_ = 365.0;
+// The first and last day of a year and its length.
+struct YearSpan {
+    DayNumber first = 1;
+    DayNumber last = 0;
+    double length = 365.0;
+    int16_t year = 0;
+
+    bool holds(DayNumber d) const { return d >= first && d <= last; }
 };
 
-// Counts steps and lets messages run every PUMP_INTERVAL of them; false once to stop.
+YearSpan spanOfYear(int16_t year)
+{
+    YearSpan y;
+    y.year = year;
+    y.first = daysBeforeYear(year) + 1;
+    y.length = daysInYear(year);
+    y.last = y.first + static_cast<DayNumber>(y.length) - 1;
+    return y;
+}
+
+// The year of a day not in the current one: mostly the next, found without a search.
+[[gnu::noinline]] YearSpan yearSpanOf(const YearSpan& current, DayNumber d)
+{
+    if (current.year > 0 && current.year < 9999 && d > current.last) {
+        const YearSpan next = spanOfYear(static_cast<int16_t>(current.year + 1));
+        if (next.holds(d))
+            return next;
+    }
+    return spanOfYear(yearOfDayNumber(d));
+}
+
+// Counts the computation's steps and lets messages run at every PUMP_INTERVAL-th of them; a
+// pump that says stop ends the computation. The loops take the steps that cannot pump in bulk
+// (quietSteps, skip) and only the pumping one through step.
 class Pacer {
 public:
     explicit Pacer(Calculation& calc) : calc_(calc) {}
@@ -47,11 +84,176 @@ public:
         ++counter_;
         return counter_ % PUMP_INTERVAL != 0 || engineui::pump(calc_);
     }
+    // How many steps from now pass without a pump.
+    int quietSteps() const
+    {
+        const unsigned c = counter_;
+        return c >= LAST_PUMP_BEFORE_WRAP ? static_cast<int>(65535 - c)
+                                          : static_cast<int>(PUMP_INTERVAL - 1 - c % PUMP_INTERVAL);
+    }
+    void skip(int steps) { counter_ = static_cast<uint16_t>(counter_ + steps); }
 
 private:
     Calculation& calc_;
     uint16_t counter_ = 0;
 };
+
+// The running values of one computation, kept in registers by the loops below.
+struct Walk {
+    double balance = 0;
+    double accrued = 0;
+    DayNumber previous = 0;
+    YearSpan year;
+
+    double yearLength(DayNumber d)
+    {
+        if (!year.holds(d)) [[unlikely]]
+            year = yearSpanOf(year, d);
+        return year.length;
+    }
+};
+
+// Interest accrued up to entry i, credited when it compounds (periodic compounding). 2 steps of
+// the pacer belong to each entry: one before this, one after it.
+template <bool THIRTY_DAY>
+inline void accrue(Walk& w, ScheduleEntry& e, int i)
+{
+    const double span = static_cast<double>(e.date - w.previous);
+    const double f = THIRTY_DAY ? thirtyDayCount(span) / 360.0 : span / w.yearLength(e.date);
+    w.previous = e.date;
+    if (f > SHORTEST_PERIOD)
+        w.accrued = w.accrued + e.rate * f * w.balance;
+    if ((e.flags & ENTRY_COMPOUNDS) && i > 0) {
+        e.interest = w.accrued;
+        w.accrued = 0;
+    }
+}
+
+// The balance after the entry; false when it passes the limit.
+template <bool SAVINGS>
+inline bool settle(Walk& w, ScheduleEntry& e)
+{
+    double balance = w.balance + e.principalAdded;
+    if (SAVINGS)
+        balance = (e.payment + e.interest) + balance;
+    else
+        balance = (e.interest - e.payment) + balance;
+    e.balance = balance;
+    w.balance = balance;
+    return !(std::fabs(balance) > BALANCE_LIMIT);
+}
+
+// Periodic compounding: the entries between two pumps run without a call.
+template <bool SAVINGS, bool THIRTY_DAY>
+int computePeriodic(Calculation& calc, ScheduleEntry* entries, int count)
+{
+    Pacer pacer(calc);
+    Walk w;
+    w.previous = entries[0].date;
+    int i = 0;
+    while (i < count) {
+        const int quiet = std::min(count - i, pacer.quietSteps() / 2);
+        for (const int end = i + quiet; i < end; ++i) {
+            accrue<THIRTY_DAY>(w, entries[i], i);
+            if (!settle<SAVINGS>(w, entries[i])) [[unlikely]] {
+                calc.state.calcStatus |= STATUS_BALANCE_OVERFLOW;
+                return 0;
+            }
+        }
+        pacer.skip(2 * quiet);
+        if (i == count)
+            break;
+        // An entry one of whose two steps pumps.
+        if (!pacer.step())
+            return 0;
+        accrue<THIRTY_DAY>(w, entries[i], i);
+        if (!pacer.step())
+            return 0;
+        if (!settle<SAVINGS>(w, entries[i])) {
+            calc.state.calcStatus |= STATUS_BALANCE_OVERFLOW;
+            return 0;
+        }
+        ++i;
+    }
+    return 1;
+}
+
+// Daily compounding: each entry's own period compounds day by day at its rate, over the length
+// of each day's year. One step of the pacer belongs to each entry and one to each day.
+template <bool SAVINGS, bool THIRTY_DAY>
+int computeDaily(Calculation& calc, ScheduleEntry* entries, int count)
+{
+    Pacer pacer(calc);
+    Walk w;
+    w.previous = entries[0].date;
+    for (int i = 0; i < count; ++i) {
+        ScheduleEntry& e = entries[i];
+        if (!pacer.step())
+            return 0;
+        double running = w.balance;
+        double interest = 0;
+        const DayNumber end = e.date;
+        // rate ÷ year length changes only where a year ends; the quotient is the same double
+        // whether it is taken once or every day.
+        double yearOfQuotient = 0;
+        double dailyRate = 0;
+        DayNumber d = w.previous + 1;
+        while (d <= end) {
+            // The days up to the next pump, or to the end of the year, compound without a call.
+            DayNumber last = end;
+            if (!THIRTY_DAY) {
+                w.yearLength(d);
+                last = std::min(last, w.year.last);
+            }
+            const int quiet = pacer.quietSteps();
+            if (last - d >= quiet)
+                last = d + quiet - 1;
+            if (last >= d) {
+                const double length = THIRTY_DAY ? 360.0 : w.year.length;
+                if (length != yearOfQuotient) {
+                    yearOfQuotient = length;
+                    dailyRate = e.rate / length;
+                }
+                pacer.skip(last - d + 1);
+                for (; d <= last; ++d) {
+                    const double x = dailyRate * running;
+                    running = running + x;
+                    interest = interest + x;
+                }
+                continue;
+            }
+            // The day whose step pumps.
+            if (!pacer.step()) {
+                e.interest = interest;
+                return 0;
+            }
+            const double length = THIRTY_DAY ? 360.0 : w.yearLength(d);
+            if (length != yearOfQuotient) {
+                yearOfQuotient = length;
+                dailyRate = e.rate / length;
+            }
+            const double x = dailyRate * running;
+            running = running + x;
+            interest = interest + x;
+            ++d;
+        }
+        e.interest = interest;
+        w.previous = end;
+        if (!settle<SAVINGS>(w, e)) {
+            calc.state.calcStatus |= STATUS_BALANCE_OVERFLOW;
+            return 0;
+        }
+    }
+    return 1;
+}
+
+template <bool SAVINGS, bool THIRTY_DAY>
+int computeWith(Calculation& calc, ScheduleEntry* entries, int count)
+{
+    return calc.state.compoundFrequency == COMPOUND_DAILY
+               ? computeDaily<SAVINGS, THIRTY_DAY>(calc, entries, count)
+               : computePeriodic<SAVINGS, THIRTY_DAY>(calc, entries, count);
+}
 
 }  // namespace
 
@@ -87,65 +289,15 @@ int computeSchedule(Calculation& calc, double& residual)
     }
     ScheduleEntry* entries = calc.store.entries.data();
     const int count = s.count;
+    // The options fixed for the whole schedule choose the loop, not a branch per entry.
     const bool savings = s.kind == KIND_SAVINGS_INVESTMENT;
-    const bool daily = s.compoundFrequency == COMPOUND_DAILY;
-    YearLengths years(calc);
-    Pacer pacer(calc);
-
-    double balance = 0;
-    double accrued = 0;
-    DayNumber previous = entries[0].date;
-    for (int i = 0; i < count; ++i) {
-        ScheduleEntry& e = entries[i];
-        if (!pacer.step())
-            return 0;
-        if (daily) {
-            double running = balance;
-            double interest = 0;
-            const DayNumber end = e.date;
-            // rate ÷ year length changes only where a year ends; the quotient is the same double
-            // whether it is taken once or every day.
-            double yearOfQuotient = 0;
-            double dailyRate = 0;
-            for (DayNumber d = previous + 1; d <= end; ++d) {
-                if (!pacer.step()) {
-                    e.interest = interest;
-                    return 0;
-                }
-                const double length = years.at(d);
-                if (length != yearOfQuotient) {
-                    yearOfQuotient = length;
-                    dailyRate = e.rate / length;
-                }
-                const double x = dailyRate * running;
-                running = running + x;
-                interest = interest + x;
-            }
-            e.interest = interest;
-            previous = end;
-        } else {
-            const double f = dayCount(calc, previous, e.date) / years.at(e.date);
-            previous = e.date;
-            if (f > SHORTEST_PERIOD)
-                accrued = accrued + e.rate * f * balance;
-            if ((e.flags & ENTRY_COMPOUNDS) && i > 0) {
-                e.interest = accrued;
-                accrued = 0;
-            }
-            if (!pacer.step())
-                return 0;
-        }
-        balance = balance + e.principalAdded;
-        if (savings)
-            balance = (e.payment + e.interest) + balance;
-        else
-            balance = (e.interest - e.payment) + balance;
-        e.balance = balance;
-        if (std::fabs(balance) > BALANCE_LIMIT) {
-            s.calcStatus |= STATUS_BALANCE_OVERFLOW;
-            return 0;
-        }
-    }
+    const bool thirtyDay = s.dayCountMode == DAYS_30_360;
+    const int computed = savings ? (thirtyDay ? computeWith<true, true>(calc, entries, count)
+                                              : computeWith<true, false>(calc, entries, count))
+                                 : (thirtyDay ? computeWith<false, true>(calc, entries, count)
+                                              : computeWith<false, false>(calc, entries, count));
+    if (!computed)
+        return 0;
     const ScheduleEntry& last = entries[count - 1];
     residual = last.balance - last.balloon;
     return 1;

@@ -198,6 +198,56 @@ void stepWalk(Calculation& calc, StreamWalk& w, int16_t step, int16_t preferred)
     w.dates.push_back(date);
 }
 
+// Steps the walk on while more(dates so far, last date) holds: the steps advanceDate takes, with
+// the year's first day and leap day worked out once per year instead of once per date.
+template <typename More>
+void extendWalk(Calculation& calc, StreamWalk& w, int16_t step, int16_t preferred, More more)
+{
+    DayNumber date = w.dates.back();
+    if (step == STEP_DAY || step == STEP_WEEK || step == STEP_TWO_WEEKS) {
+        const DayNumber by = step == STEP_DAY ? 1 : step == STEP_WEEK ? 7 : 14;
+        while (more(w.dates.size(), date)) {
+            date += by;
+            w.dates.push_back(date);
+        }
+        return;
+    }
+    const bool calendarDate = w.month >= 1 && w.month <= 12 && w.day >= 1 && w.year >= 1 && w.year < 32000;
+    if (step < 1 || step >= STEP_MONTH_LIMIT || !calendarDate) {
+        // Semimonthly steps, and a stream that would not advance.
+        while (more(w.dates.size(), date)) {
+            stepWalk(calc, w, step, preferred);
+            date = w.dates.back();
+        }
+        return;
+    }
+    static constexpr int16_t BEFORE[13] = {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    int16_t day = w.day;
+    int16_t month = w.month;
+    int16_t year = w.year;
+    DayNumber yearStart = daysBeforeYear(year);
+    int16_t leap = isLeapYear(year);
+    while (more(w.dates.size(), date)) {
+        if (preferred > 28)
+            day = preferred;
+        month = static_cast<int16_t>(month + step);
+        if (month > 12) {
+            ++year;
+            month = static_cast<int16_t>(month - 12);
+            yearStart = daysBeforeYear(year);
+            leap = isLeapYear(year);
+        }
+        const int16_t length = month == 2 ? static_cast<int16_t>(28 + leap) : daysInMonth(month, year);
+        if (day > length)
+            day = length;
+        date = yearStart + static_cast<int16_t>(BEFORE[month] + (month > 2 ? leap : 0) + day);
+        w.dates.push_back(date);
+    }
+    w.day = day;
+    w.month = month;
+    w.year = year;
+}
+
 }  // namespace
 
 const std::vector<DayNumber>& streamDates(Calculation& calc, uint16_t stream, size_t count)
@@ -205,8 +255,10 @@ const std::vector<DayNumber>& streamDates(Calculation& calc, uint16_t stream, si
     int16_t step = 0;
     int16_t preferred = 0;
     StreamWalk& w = walkOf(calc, stream, step, preferred);
-    while (w.dates.size() < count)
-        stepWalk(calc, w, step, preferred);
+    if (w.dates.size() < count) {
+        w.dates.reserve(count);
+        extendWalk(calc, w, step, preferred, [count](size_t size, DayNumber) { return size < count; });
+    }
     return w.dates;
 }
 
@@ -215,7 +267,7 @@ const std::vector<DayNumber>& streamDatesPast(Calculation& calc, uint16_t stream
     int16_t step = 0;
     int16_t preferred = 0;
     StreamWalk& w = walkOf(calc, stream, step, preferred);
-    while (w.dates.back() <= last && w.dates.size() < limit)
-        stepWalk(calc, w, step, preferred);
+    extendWalk(calc, w, step, preferred,
+               [last, limit](size_t size, DayNumber date) { return date <= last && size < limit; });
     return w.dates;
 }

@@ -24,8 +24,8 @@ bool entriesReachable(const Calculation& calc)
 int allocateSchedule(Calculation& calc, int n)
 {
     ScheduleStore& store = calc.store;
+    // The block is kept for the next schedule: a search builds one per trial.
     store.entries.clear();
-    store.entries.shrink_to_fit();
     store.present = false;
     // The size is computed in 32 bits; a negative count is no size at all.
     if (n < 0) {

@@ -543,17 +543,20 @@ int scalePayments(Calculation& calc, double x)
     }
     // Only the amounts move: the dates are those fillPaymentEvents walked for this search, and
     // nothing a search changes can move them.
-    for (size_t i = 0; i < n; ++i) {
-        PaymentEvent& ev = store.paymentEvents[i];
-        if (ev.kind == ENTRY_PAYMENT)
-            ev.amount = ev.amount + store.savedPaymentEvents[i].amount * x;
-    }
+    PaymentEvent* const events = store.paymentEvents.data();
+    const PaymentEvent* const saved = store.savedPaymentEvents.data();
     double payment = 0;
+    bool found = false;
     for (size_t i = 0; i < n; ++i) {
-        const PaymentEvent& ev = store.paymentEvents[i];
-        if (ev.kind == ENTRY_PAYMENT && std::fabs(ev.amount) > 0.009) {
-            payment = ev.amount;
-            break;
+        PaymentEvent& ev = events[i];
+        if (ev.kind == ENTRY_PAYMENT) {
+            const double amount = ev.amount + saved[i].amount * x;
+            ev.amount = amount;
+            // The first payment that is not nil is the one the calculator shows.
+            if (!found && std::fabs(amount) > 0.009) {
+                payment = amount;
+                found = true;
+            }
         }
     }
     calc.state.payment = payment;
@@ -593,7 +596,7 @@ int applyValue(Calculation& calc, double value, int variableId)
 int savePaymentEvents(Calculation& calc)
 {
     ScheduleStore& store = calc.store;
-    store.savedPaymentEvents = {};
+    store.savedPaymentEvents.clear();
     if (!engineui::pump(calc))
         return 0;
     const int32_t n = std::max<int16_t>(store.paymentEventCount, 0);
@@ -616,5 +619,6 @@ int savePaymentEvents(Calculation& calc)
 
 void freeSavedPaymentEvents(Calculation& calc)
 {
-    calc.store.savedPaymentEvents = {};
+    // Emptied; its block stays for the next payment search.
+    calc.store.savedPaymentEvents.clear();
 }

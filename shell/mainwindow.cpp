@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "resources/calculatordialogs.h"
 #include "resources/menus.h"
+#include "resources/scheduleids.h"
 #include "resources/stringids.h"
 #include "resources/stringtable.h"
 #include "shell/menucommands.h"
@@ -19,9 +20,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr int SCHEDULE_PRINT_BUTTON = 159;
-constexpr int SCHEDULE_LIST = 166;
 
 // Disables a view's button unless the user is on it: taking the focus away from under the
 // keyboard would leave nothing focused.
@@ -46,7 +44,7 @@ void applyCalcStateEffects(ShellState& shell, const CalcStateEffects& fx)
                         reinterpret_cast<WPARAM>(GetDlgItem(calculator, CALC_CLEAR)), 1);
     }
     if (HWND schedule = shell.scheduleWindow)
-        applyToggle(GetDlgItem(schedule, SCHEDULE_PRINT_BUTTON), fx.printButton, true);
+        applyToggle(GetDlgItem(schedule, AMORT_PRINT), fx.printButton, true);
     if (fx.enableClearMenu)
         EnableMenuItem(GetMenu(shell.mainWindow), IDM_CLEAR_CALCULATOR, MF_BYCOMMAND | MF_ENABLED);
     if (fx.focusPaymentButton)
@@ -109,7 +107,7 @@ void onSetFocus(ShellState& shell)
                                 shell.dateEntryPending ? CALC_START_DATE : CALC_PERIODS_EDIT));
         }
     } else if (shell.scheduleWindow) {
-        SetFocus(GetDlgItem(shell.scheduleWindow, SCHEDULE_LIST));
+        SetFocus(GetDlgItem(shell.scheduleWindow, AMORT_LIST));
     }
 }
 

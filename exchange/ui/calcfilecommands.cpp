@@ -150,26 +150,44 @@ void scheduleLost(ShellState& shell)
     SendMessage(shell.mainWindow, WM_CALCSTATE, CALCSTATE_REQUIRED, shell.calculatorWindow ? 1 : 0);
 }
 
+// What the open and save dialogs share: the filter of one kind of file, the buffers for the
+// chosen path and file title, and the current folder to start in. The folder is the one the
+// program started in until a dialog picks another.
+struct FileDialogRequest {
+    FileDialogRequest(ShellState& shell, int filterId, DWORD filterIndex, const char* title)
+        : filter(dialogFilter(filterId)), file(PATH_BUFFER, '\0'), name(NAME_BUFFER, '\0')
+    {
+        if (shell.currentDirectory.empty())
+            shell.currentDirectory = currentDirectory();
+        ofn.hwndOwner = shell.mainWindow;
+        ofn.lpstrFilter = filter.c_str();
+        ofn.nFilterIndex = filterIndex;
+        ofn.lpstrFile = file.data();
+        ofn.nMaxFile = static_cast<DWORD>(file.size());
+        ofn.lpstrFileTitle = name.data();
+        ofn.nMaxFileTitle = static_cast<DWORD>(name.size());
+        ofn.lpstrInitialDir = shell.currentDirectory.c_str();
+        ofn.lpstrTitle = title;
+    }
+    FileDialogRequest(const FileDialogRequest&) = delete;
+    FileDialogRequest& operator=(const FileDialogRequest&) = delete;
+
+    std::string filter;
+    std::vector<char> file;
+    std::vector<char> name;
+    OPENFILENAME ofn;
+};
+
 }  // namespace
 
 std::optional<ChosenFile> chooseSaveFile(ShellState& shell, SaveKind kind)
 {
-    if (shell.currentDirectory.empty())
-        shell.currentDirectory = currentDirectory();
-    const std::string filter =
-        dialogFilter(kind == SaveKind::Text ? IDS_TEXT_FILE_FILTER : IDS_CALC_FILE_FILTER);
-    std::vector<char> file(PATH_BUFFER, '\0');
-    std::vector<char> name(NAME_BUFFER, '\0');
-    OPENFILENAME ofn;
-    ofn.hwndOwner = shell.mainWindow;
-    ofn.lpstrFilter = filter.c_str();
-    ofn.nFilterIndex = 0;
-    ofn.lpstrFile = file.data();
-    ofn.nMaxFile = static_cast<DWORD>(file.size());
-    ofn.lpstrFileTitle = name.data();
-    ofn.nMaxFileTitle = static_cast<DWORD>(name.size());
-    ofn.lpstrInitialDir = shell.currentDirectory.c_str();
-    ofn.lpstrTitle = "Norvale Sumwise Save As";
+    FileDialogRequest request(shell,
+                              kind == SaveKind::Text ? IDS_TEXT_FILE_FILTER : IDS_CALC_FILE_FILTER,
+                              0, "Norvale Sumwise Save As");
+    OPENFILENAME& ofn = request.ofn;
+    std::vector<char>& file = request.file;
+    std::vector<char>& name = request.name;
     ofn.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
     ofn.lpstrDefExt = kind == SaveKind::Text ? "NST" : "NSB";
     if (!GetSaveFileName(&ofn)) {
@@ -184,21 +202,10 @@ std::optional<ChosenFile> chooseSaveFile(ShellState& shell, SaveKind kind)
 
 bool openCalculationFile(ShellState& shell)
 {
-    if (shell.currentDirectory.empty())
-        shell.currentDirectory = currentDirectory();
-    const std::string filter = dialogFilter(IDS_CALC_FILE_FILTER);
-    std::vector<char> file(PATH_BUFFER, '\0');
-    std::vector<char> name(NAME_BUFFER, '\0');
-    OPENFILENAME ofn;
-    ofn.hwndOwner = shell.mainWindow;
-    ofn.lpstrFilter = filter.c_str();
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = file.data();
-    ofn.nMaxFile = static_cast<DWORD>(file.size());
-    ofn.lpstrFileTitle = name.data();
-    ofn.nMaxFileTitle = static_cast<DWORD>(name.size());
-    ofn.lpstrInitialDir = shell.currentDirectory.c_str();
-    ofn.lpstrTitle = "Norvale Sumwise File Open";
+    FileDialogRequest request(shell, IDS_CALC_FILE_FILTER, 1, "Norvale Sumwise File Open");
+    OPENFILENAME& ofn = request.ofn;
+    std::vector<char>& file = request.file;
+    std::vector<char>& name = request.name;
     ofn.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
 
     shell.fileDialogActive = 1;

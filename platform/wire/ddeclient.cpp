@@ -204,13 +204,32 @@ DdeResult DdeClient::ackResult(const DdeFrame& frame) const
     return (frame.status & DDE_FACK) ? DdeResult::Ok : DdeResult::Refused;
 }
 
+DdeFrame DdeClient::toServer(DdeKind kind) const
+{
+    DdeFrame frame;
+    frame.kind = kind;
+    frame.from = CLIENT_WINDOW;
+    frame.to = server_;
+    return frame;
+}
+
+DdeResult DdeClient::sendAwaitingItemAck(const DdeFrame& frame, int timeoutMs)
+{
+    if (!sendFrame(frame))
+        return DdeResult::Broken;
+    DdeResult failure = DdeResult::Ok;
+    auto answer = waitFor(
+        [&](const DdeFrame& f) {
+            return f.kind == DdeKind::Ack && f.answers == ACK_TO_ITEM && f.item == frame.item;
+        },
+        timeoutMs, failure);
+    return answer ? ackResult(*answer) : failure;
+}
+
 DdeResult DdeClient::request(const std::string& item, DdeData& data, std::uint16_t format,
                              int timeoutMs)
 {
-    DdeFrame frame;
-    frame.kind = DdeKind::Request;
-    frame.from = CLIENT_WINDOW;
-    frame.to = server_;
+    DdeFrame frame = toServer(DdeKind::Request);
     frame.format = format;
     frame.item = item;
     if (!sendFrame(frame))
@@ -259,10 +278,7 @@ DdeResult DdeClient::nextData(DdeData& data, int timeoutMs, bool autoAck)
 
 bool DdeClient::acknowledge(const std::string& item, bool positive)
 {
-    DdeFrame frame;
-    frame.kind = DdeKind::Ack;
-    frame.from = CLIENT_WINDOW;
-    frame.to = server_;
+    DdeFrame frame = toServer(DdeKind::Ack);
     frame.status = positive ? DDE_FACK : 0;
     frame.answers = ACK_TO_ITEM;
     frame.item = item;
@@ -272,22 +288,11 @@ bool DdeClient::acknowledge(const std::string& item, bool positive)
 DdeResult DdeClient::advise(const std::string& item, std::uint16_t options, std::uint16_t format,
                             int timeoutMs)
 {
-    DdeFrame frame;
-    frame.kind = DdeKind::Advise;
-    frame.from = CLIENT_WINDOW;
-    frame.to = server_;
+    DdeFrame frame = toServer(DdeKind::Advise);
     frame.item = item;
     frame.handle = nextHandle_++;
     frame.block = word(options) + word(format);
-    if (!sendFrame(frame))
-        return DdeResult::Broken;
-    DdeResult failure = DdeResult::Ok;
-    auto answer = waitFor(
-        [&](const DdeFrame& f) {
-            return f.kind == DdeKind::Ack && f.answers == ACK_TO_ITEM && f.item == item;
-        },
-        timeoutMs, failure);
-    DdeResult result = answer ? ackResult(*answer) : failure;
+    DdeResult result = sendAwaitingItemAck(frame, timeoutMs);
     if (result == DdeResult::Ok)
         advised_[item] = options;
     return result;
@@ -295,21 +300,10 @@ DdeResult DdeClient::advise(const std::string& item, std::uint16_t options, std:
 
 DdeResult DdeClient::unadvise(const std::string& item, std::uint16_t format, int timeoutMs)
 {
-    DdeFrame frame;
-    frame.kind = DdeKind::Unadvise;
-    frame.from = CLIENT_WINDOW;
-    frame.to = server_;
+    DdeFrame frame = toServer(DdeKind::Unadvise);
     frame.format = format;
     frame.item = item;
-    if (!sendFrame(frame))
-        return DdeResult::Broken;
-    DdeResult failure = DdeResult::Ok;
-    auto answer = waitFor(
-        [&](const DdeFrame& f) {
-            return f.kind == DdeKind::Ack && f.answers == ACK_TO_ITEM && f.item == item;
-        },
-        timeoutMs, failure);
-    DdeResult result = answer ? ackResult(*answer) : failure;
+    DdeResult result = sendAwaitingItemAck(frame, timeoutMs);
     if (result == DdeResult::Ok) {
         if (item.empty())
             advised_.clear();
@@ -321,30 +315,16 @@ DdeResult DdeClient::unadvise(const std::string& item, std::uint16_t format, int
 
 DdeResult DdeClient::poke(const std::string& item, const std::string& text, int timeoutMs)
 {
-    DdeFrame frame;
-    frame.kind = DdeKind::Poke;
-    frame.from = CLIENT_WINDOW;
-    frame.to = server_;
+    DdeFrame frame = toServer(DdeKind::Poke);
     frame.item = item;
     frame.handle = nextHandle_++;
     frame.block = word(DDE_FRELEASE) + word(DDE_CF_TEXT) + text + std::string(1, '\0');
-    if (!sendFrame(frame))
-        return DdeResult::Broken;
-    DdeResult failure = DdeResult::Ok;
-    auto answer = waitFor(
-        [&](const DdeFrame& f) {
-            return f.kind == DdeKind::Ack && f.answers == ACK_TO_ITEM && f.item == item;
-        },
-        timeoutMs, failure);
-    return answer ? ackResult(*answer) : failure;
+    return sendAwaitingItemAck(frame, timeoutMs);
 }
 
 DdeResult DdeClient::execute(const std::string& command, std::string* clipboard, int timeoutMs)
 {
-    DdeFrame frame;
-    frame.kind = DdeKind::Execute;
-    frame.from = CLIENT_WINDOW;
-    frame.to = server_;
+    DdeFrame frame = toServer(DdeKind::Execute);
     frame.handle = nextHandle_++;
     frame.block = command + std::string(1, '\0');
     if (!sendFrame(frame))
@@ -365,10 +345,7 @@ DdeResult DdeClient::execute(const std::string& command, std::string* clipboard,
 
 DdeResult DdeClient::terminate(int timeoutMs)
 {
-    DdeFrame frame;
-    frame.kind = DdeKind::Terminate;
-    frame.from = CLIENT_WINDOW;
-    frame.to = server_;
+    DdeFrame frame = toServer(DdeKind::Terminate);
     if (!sendFrame(frame))
         return DdeResult::Broken;
     DdeResult failure = DdeResult::Ok;

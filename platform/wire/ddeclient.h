@@ -85,6 +85,10 @@ private:
     std::optional<DdeFrame> waitFor(const std::function<bool(const DdeFrame&)>& wanted,
                                     int timeoutMs, DdeResult& failure);
     DdeResult ackResult(const DdeFrame& frame) const;
+    // A frame from this client to the conversation's server.
+    DdeFrame toServer(DdeKind kind) const;
+    // Sends an item's frame and waits for the ACK naming that item.
+    DdeResult sendAwaitingItemAck(const DdeFrame& frame, int timeoutMs);
     void closeConnection();
 
     std::string folder_;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <poll.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -386,6 +387,129 @@ TEST_F(Cli, BatchChecksItsOutput)
     EXPECT_EQ(contentOf(folder / "err"), "nsumwise-cli: the output could not be written\n");
 }
 
+// Lines of every sort for the batch: solves of each variable with varied options, lines the
+// batch refuses, blank lines, and lines that save a file.
+std::string mixedBatch(int lines, const std::string& savedFolder)
+{
+    static const char* const SOLVES[] = {"payment", "rate", "principal", "balloon", "periods"};
+    static const char* const PAYMENTS[] = {"monthly", "weekly", "quarterly", "semimonthly", "annual"};
+    static const char* const COMPOUNDING[] = {"monthly", "daily", "annually"};
+    static const char* const STARTS[] = {"1/15/2027", "Jan 31, 2026", "2/29/2024", "15-Mar-25"};
+    static const char* const REFUSED[] = {
+        "not json",
+        R"({"solve":"payment","principal":1000,"principal":2000})",
+        R"({"solve":"payment","principal":"1e6","periods":12})",
+        R"({"solve":"payment","principal":1000,"periods":12,"extra":1})",
+        R"([1,2])",
+        R"({"solve":"width","principal":1000})",
+        R"({"solve":"payment","title":"café "x"","principal":5000,"periods":24,"rate":5,"start":"3/31/2024"})",
+        R"(  {"solve" : "payment", "principal" : -0, "periods":12, "rate": 1.5e1 }  )",
+    };
+    std::string input;
+    uint32_t x = 12345;
+    const auto next = [&x](uint32_t n) {
+        x = x * 1103515245u + 12345u;
+        return (x >> 8) % n;
+    };
+    for (int i = 0; i < lines; ++i) {
+        if (i % 10 == 3) {
+            input += std::string(REFUSED[next(std::size(REFUSED))]) + "\n";
+            continue;
+        }
+        if (i % 50 == 7) {
+            input += "\n";
+            continue;
+        }
+        std::string line = std::string(R"({"solve":")") + SOLVES[next(5)] + R"(","periods":)" +
+                           std::to_string(12 * (1 + next(30))) + R"(,"rate":")" + std::to_string(1 + next(15)) +
+                           R"(","principal":)" + std::to_string(1000 * (1 + next(300))) + R"(,"payment":)" +
+                           std::to_string(next(3) * 450) + R"(,"start":")" + STARTS[next(4)] +
+                           R"(","payments":")" + PAYMENTS[next(5)] + R"(","compounding":")" + COMPOUNDING[next(3)] + "\"";
+        if (next(4) == 0)
+            line += R"(,"kind":"savings","balloon":)" + std::to_string(2000 * (1 + next(200)));
+        if (i % 40 == 11)
+            line += R"(,"save":")" + savedFolder + "/saved" + std::to_string(i % 3) + ".nsb\"";
+        input += line + "}\n";
+    }
+    return input;
+}
+
+// Jobs change the time a batch takes, never its output: the same bytes in the same order, the
+// same status, whatever the lines are.
+TEST_F(Cli, BatchOutputIsTheSameWithAnyNumberOfJobs)
+{
+    const std::string input = mixedBatch(400, folder.string());
+    for (const char* entries : {"", "--entries"}) {
+        std::vector<std::string> args = {"batch", "--allow-files"};
+        if (*entries)
+            args.push_back(entries);
+        const Finished one = run(args, input);
+        EXPECT_EQ(one.status, 2) << "a refused line makes the status 2";
+        EXPECT_EQ(linesOf(one.out, "\n").size(), 392u);
+        EXPECT_TRUE(fs::exists(folder / "saved0.nsb") || fs::exists(folder / "saved1.nsb") ||
+                    fs::exists(folder / "saved2.nsb"))
+            << "no line saved its calculation";
+        for (const char* jobs : {"1", "2", "4"}) {
+            const Finished many = run(withArgs(args, {"--jobs", jobs}), input);
+            EXPECT_EQ(many.status, one.status) << jobs << " jobs " << entries;
+            EXPECT_TRUE(many.out == one.out) << jobs << " jobs " << entries << ": the output differs";
+            EXPECT_EQ(many.err, one.err);
+        }
+    }
+}
+
+// A program that writes one line and waits for its answer gets it: results are written before
+// the batch waits for more input.
+TEST_F(Cli, BatchAnswersEachLineBeforeWaitingForTheNext)
+{
+    const std::string request =
+        R"({"solve":"payment","principal":250000,"rate":"6.5","periods":360,"start":"1/15/2027"})" "\n";
+    for (const char* jobs : {"1", "3"}) {
+        int toProgram[2], fromProgram[2];
+        ASSERT_EQ(::pipe(toProgram), 0);
+        ASSERT_EQ(::pipe(fromProgram), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::dup2(toProgram[0], 0);
+            ::dup2(fromProgram[1], 1);
+            ::close(toProgram[1]);
+            ::close(fromProgram[0]);
+            ::execl(program.c_str(), "nsumwise-cli", "batch", "--jobs", jobs, static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(toProgram[0]);
+        ::close(fromProgram[1]);
+        for (int line = 1; line <= 2; ++line) {
+            ASSERT_EQ(::write(toProgram[1], request.data(), request.size()), static_cast<ssize_t>(request.size()));
+            std::string answer;
+            char c = 0;
+            pollfd ready {fromProgram[0], POLLIN, 0};
+            while (answer.find('\n') == std::string::npos && ::poll(&ready, 1, 20000) == 1 &&
+                   ::read(fromProgram[0], &c, 1) == 1)
+                answer += c;
+            ASSERT_EQ(answer.rfind("{\"line\":" + std::to_string(line) + ",", 0), 0u)
+                << jobs << " jobs: no answer to line " << line << " while the input stays open";
+        }
+        ::close(toProgram[1]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ::close(fromProgram[0]);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << jobs;
+    }
+}
+
+TEST_F(Cli, BatchJobsMustBeAWholeNumberFromOneTo256)
+{
+    for (const char* jobs : {"0", "-2", "abc", "2.5", "257", "99999999999999999999", ""}) {
+        const Finished r = run({"batch", "--jobs", jobs}, "");
+        EXPECT_EQ(r.status, 2) << jobs;
+        EXPECT_EQ(r.err, std::string("nsumwise-cli: --jobs: \"") + jobs +
+                             "\" is not a number of jobs (a whole number from 1 to 256) (see nsumwise-cli --help)\n");
+    }
+    EXPECT_EQ(run({"batch", "--jobs", "256"}, "").status, 0);
+}
+
 TEST_F(Cli, VersionAndHelp)
 {
     const Finished version = run({"--version"});
@@ -396,7 +520,7 @@ TEST_F(Cli, VersionAndHelp)
     const Finished help = run({"--help"});
     EXPECT_EQ(help.status, 0);
     for (const char* part : {"Exit status", "Numbers:", "Dates:", "Batch:", "fiscal-year-end", "--allow-files",
-                             "solve", "report", "batch"})
+                             "--jobs", "solve", "report", "batch"})
         EXPECT_NE(help.out.find(part), std::string::npos) << part;
 }
 

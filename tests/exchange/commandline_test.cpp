@@ -1,6 +1,7 @@
 // The program's command line: the intro switch and the file name in their written forms, and a
 // file name without a folder taken from the working directory.
 #include "exchange/commandline.h"
+#include "tests/support/sizedfile.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,21 +11,6 @@
 #include <fstream>
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// A file whose first four bytes hold its length, as every calculation file begins.
-void writeSizedFile(const fs::path& path, size_t length)
-{
-    std::ofstream out(path, std::ios::binary);
-    const uint32_t n = uint32_t(length);
-    const unsigned char head[4] = {uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16), uint8_t(n >> 24)};
-    out.write(reinterpret_cast<const char*>(head), 4);
-    for (size_t i = 4; i < length; ++i)
-        out.put('\0');
-}
-
-}  // namespace
 
 TEST(CommandLine, FormsOfTheIntroSwitchAndTheFileName)
 {

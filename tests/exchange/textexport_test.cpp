@@ -14,6 +14,7 @@
 #include "engine/calculation.h"
 #include "exchange/textexport.h"
 #include "schedule/reporttext.h"
+#include "tests/support/reporttexts.h"
 
 namespace fs = std::filesystem;
 
@@ -36,27 +37,6 @@ void loadSchedule(Calculation& calc, int count)
     }
     calc.store.present = true;
     calc.state.count = static_cast<int16_t>(count);
-}
-
-// The report as the clipboard holds it (memory leaves out the product line) and as a file
-// holds it.
-std::string reportOf(Calculation& calc)
-{
-    std::string text;
-    ReportMemorySink sink(text);
-    EXPECT_EQ(writeReportText(calc, sink, true), 1);
-    return text;
-}
-
-std::string fileReportOf(Calculation& calc)
-{
-    std::string text;
-    ReportFileSink sink([&text](const char* data, size_t size) {
-        text.append(data, size);
-        return size;
-    });
-    EXPECT_EQ(writeReportText(calc, sink, true), 1);
-    return text;
 }
 
 // Gathers what the sink is given and fails from the given write on.
@@ -176,13 +156,6 @@ protected:
         fs::create_directories(folder);
     }
     void TearDown() override { fs::remove_all(folder); }
-    static std::string read(const fs::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
     std::vector<fs::path> files() const
     {
         std::vector<fs::path> found;
@@ -201,7 +174,7 @@ TEST_F(TextExportFile, ReplacesAFileWithTheReportAndLeavesNoTemporaryFile)
     std::ofstream(path) << "old";
     FileFailure failure;
     ASSERT_EQ(exportReportFile(calc, path.string(), true, nullptr, 965, failure), 1);
-    EXPECT_EQ(read(path), fileReportOf(calc));
+    EXPECT_EQ(readFile(path), fileReportOf(calc));
     EXPECT_EQ(files(), std::vector<fs::path>{"loan.nst"});
 
     EXPECT_EQ(exportReportFile(calc, (folder / "none" / "x.nst").string(), true, nullptr, 970, failure), 0);
@@ -230,7 +203,7 @@ TEST_F(TextExportFile, AWriteThatFailsKeepsTheOldFileAndSays966)
 
     EXPECT_EQ(result, 0);
     EXPECT_EQ(failure.stringId, 966);
-    EXPECT_EQ(read(path), "previous text");
+    EXPECT_EQ(readFile(path), "previous text");
     EXPECT_EQ(files(), std::vector<fs::path>{"ns_file.txt"}) << "the unfinished file is gone";
     ASSERT_FALSE(positions.empty());
     EXPECT_LT(positions.back(), 420);

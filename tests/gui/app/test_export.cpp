@@ -11,6 +11,7 @@
 #include "platform/commdlg.h"
 #include "platform/process.h"
 #include "schedule/reporttext.h"
+#include "tests/support/reporttexts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,35 +29,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The report as the clipboard holds it (memory leaves out the product line) and as a file
-// holds it.
-std::string reportOf(Calculation& calc)
-{
-    std::string text;
-    ReportMemorySink sink(text);
-    EXPECT_EQ(writeReportText(calc, sink, true), 1);
-    return text;
-}
-
-std::string fileReportOf(Calculation& calc)
-{
-    std::string text;
-    ReportFileSink sink([&text](const char* data, size_t size) {
-        text.append(data, size);
-        return size;
-    });
-    EXPECT_EQ(writeReportText(calc, sink, true), 1);
-    return text;
-}
 
 // What the meter bar of METER1 is told and when it paints, recorded by a stand-in class that
 // draws with the library's own procedure.

@@ -11,32 +11,6 @@
 
 class PanelDialogTest : public PanelTest {
 protected:
-    // Runs the steps one after another inside the modal dialog that opens next, giving the
-    // dialog's loop time to act on the input of each step before the next one looks.
-    void inDialog(std::vector<std::function<void(HWND)>> steps)
-    {
-        auto remaining = std::make_shared<std::vector<std::function<void(HWND)>>>(std::move(steps));
-        inModal([this, remaining](HWND dialog) { runSteps(dialog, remaining, 0); });
-    }
-
-    void runSteps(HWND dialog, std::shared_ptr<std::vector<std::function<void(HWND)>>> steps, size_t next)
-    {
-        if (next >= steps->size())
-            return;
-        (*steps)[next](dialog);
-        later(40, [this, dialog, steps, next] { runSteps(dialog, steps, next + 1); });
-    }
-
-    // Waits until no modal dialog is open any more.
-    void untilClosed()
-    {
-        for (int i = 0; i < 300 && activeModalWindow(); ++i) {
-            QTest::qWait(10);
-            pump();
-        }
-        ASSERT_EQ(activeModalWindow(), nullptr);
-    }
-
     static bool checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) != 0; }
     static bool usable(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != 0; }
     static std::string listText(HWND dialog, int id)

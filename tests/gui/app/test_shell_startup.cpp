@@ -4,27 +4,13 @@
 
 #include "resources/stringtable.h"
 #include "exchange/commandline.h"
+#include "tests/support/sizedfile.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <cstdint>
 #include <fstream>
-
-namespace {
-
-// A file whose first four bytes hold its length, as every calculation file begins.
-void writeSizedFile(const std::string& path, size_t length)
-{
-    std::ofstream out(path, std::ios::binary);
-    const uint32_t n = uint32_t(length);
-    const unsigned char head[4] = {uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16), uint8_t(n >> 24)};
-    out.write(reinterpret_cast<const char*>(head), 4);
-    for (size_t i = 4; i < length; ++i)
-        out.put('\0');
-}
-
-}  // namespace
 
 TEST_F(ShellTest, DashIStartsWithTheCalculatorAtOnce)
 {

@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <functional>
+
 namespace {
 
 constexpr int OK_BUTTON = 1;
@@ -61,11 +63,26 @@ LRESULT NESTINGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-void clickLater(int ms, int id)
+// Waits (from inside whichever modal loop runs) for the dialog of the given nesting depth to be
+// the active one, then runs then() and clicks the button. Driven by what is on the screen rather
+// than by a timetable, so a slow machine cannot make a click land on the wrong level. A dialog
+// that never comes is a failure, and the innermost dialog is ended so the test cannot hang.
+void clickWhenUp(int depth, int id, std::function<void()> then = {}, int triesLeft = 500)
 {
-    QTimer::singleShot(ms, [id] {
+    QTimer::singleShot(10, [=] {
         HWND modal = activeModalWindow();
-        ASSERT_TRUE(modal);
+        if (!modal || getWindowText(modal) != std::to_string(depth)) {
+            if (triesLeft > 0) {
+                clickWhenUp(depth, id, then, triesLeft - 1);
+            } else {
+                ADD_FAILURE() << "the dialog of depth " << depth << " never came up";
+                if (modal)
+                    EndDialog(modal, -1);
+            }
+            return;
+        }
+        if (then)
+            then();    // may queue the next step: the click below can run a nested loop
         QTest::mouseClick(widgetOf(GetDlgItem(modal, id)), Qt::LeftButton);
     });
 }
@@ -77,11 +94,10 @@ TEST_F(DialogTest, ModalLoopsNestAndEachEndsWithItsOwnValue)
     HWND owner = topWindow();
     depthSeen() = 0;
     innerResults().clear();
-    clickLater(50, NESTED_BUTTON);    // level 1 opens level 2
-    clickLater(150, OK_BUTTON);       // level 2 ends
-    clickLater(250, OK_BUTTON);       // level 1 ends
-    QTimer::singleShot(100, [owner] {
+    // Level 1 opens level 2, level 2 ends, then level 1 ends.
+    clickWhenUp(1, NESTED_BUTTON, [owner] {
         EXPECT_FALSE(IsWindowEnabled(owner)) << "the owner is disabled while its dialog runs";
+        clickWhenUp(2, OK_BUTTON, [] { clickWhenUp(1, OK_BUTTON); });
     });
     int result = DialogBoxIndirectParam(modalTemplate(), owner, NESTINGPROC, 1);
     EXPECT_EQ(depthSeen(), 2);
@@ -320,7 +336,7 @@ TEST_F(DialogTest, AnOwnWindowActivatedAgainTakesTheFocusAndItsProcedurePlacesIt
     SetActiveWindow(main);
     SetFocus(GetDlgItem(view, 1));
     ASSERT_EQ(GetFocus(), GetDlgItem(view, 1));
-    clickLater(50, OK_BUTTON);
+    clickWhenUp(1, OK_BUTTON);
     size_t before = seenOf(WM_SETFOCUS).size();
     DialogBoxIndirectParam(modalTemplate(), main, NESTINGPROC, 1);
     EXPECT_GT(seenOf(WM_SETFOCUS).size(), before);
