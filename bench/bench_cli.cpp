@@ -2,9 +2,11 @@
 // one JSON result out per loan, without the entries. items_per_second is solves per second.
 //
 // BM_CliBatchThirtyYearLoans runs the program itself, as a user does, and counts the CPU time
-// the program used (it runs on one core); BM_BatchInProcess runs the same batch through the
-// core library inside this process, the way to see where the time goes.
+// the program used (it runs on one core); BM_CliBatchJobs runs it with --jobs 1 and 2 by the
+// clock; BM_BatchInProcess runs the same batch through the core library inside this process,
+// the way to see where the time goes.
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "cli/clirun.h"
 
@@ -38,37 +41,82 @@ std::string thirtyYearLoans(int loans)
     return lines;
 }
 
-void BM_CliBatchThirtyYearLoans(benchmark::State& state)
+// Runs nsumwise-cli batch with the given options on the input file, output to /dev/null. The
+// CPU time the program used in cpu, its wall time in wall; false when it failed.
+bool runBatchProgram(const fs::path& input, const std::vector<std::string>& options, double& cpu, double& wall)
 {
-    constexpr int LOANS = 20000;
     const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "nsumwise-cli";
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 0, input.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>("batch")};
+    for (const std::string& option : options)
+        argv.push_back(const_cast<char*>(option.c_str()));
+    argv.push_back(nullptr);
+    const auto started = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, program.c_str(), &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    int status = 0;
+    struct rusage usage {};
+    if (spawned != 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        return false;
+    wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+    return true;
+}
+
+constexpr int LOANS = 20000;
+
+fs::path loansFile()
+{
     const fs::path input = fs::temp_directory_path() / ("ns-bench-cli-" + std::to_string(::getpid()));
     std::ofstream(input) << thirtyYearLoans(LOANS);
+    return input;
+}
 
+void BM_CliBatchThirtyYearLoans(benchmark::State& state)
+{
+    const fs::path input = loansFile();
     for (auto _ : state) {
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 0, input.c_str(), O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-        char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("batch"), nullptr};
-        pid_t child = 0;
-        const int spawned = posix_spawn(&child, program.c_str(), &files, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&files);
-        int status = 0;
-        struct rusage usage {};
-        if (spawned != 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
-            WEXITSTATUS(status) != 0) {
+        double cpu = 0, wall = 0;
+        if (!runBatchProgram(input, {}, cpu, wall)) {
             state.SkipWithError("nsumwise-cli batch did not solve every loan");
             break;
         }
-        const double cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
-                           usage.ru_stime.tv_usec / 1e6;
         state.SetIterationTime(cpu);
     }
     state.SetItemsProcessed(state.iterations() * LOANS);
     fs::remove(input);
 }
 BENCHMARK(BM_CliBatchThirtyYearLoans)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The same batch with --jobs N, by the clock: items_per_second is the solves a second the
+// batch delivers, which with N jobs on N idle cores should come near N times one core's.
+// cpu_share is the program's CPU time over its wall time (about N when the cores are its own).
+void BM_CliBatchJobs(benchmark::State& state)
+{
+    const fs::path input = loansFile();
+    const std::string jobs = std::to_string(state.range(0));
+    double cpuTotal = 0;
+    double wallTotal = 0;
+    for (auto _ : state) {
+        double cpu = 0, wall = 0;
+        if (!runBatchProgram(input, {"--jobs", jobs}, cpu, wall)) {
+            state.SkipWithError("nsumwise-cli batch --jobs did not solve every loan");
+            break;
+        }
+        cpuTotal += cpu;
+        wallTotal += wall;
+        state.SetIterationTime(wall);
+    }
+    state.SetItemsProcessed(state.iterations() * LOANS);
+    state.counters["cpu_share"] = wallTotal > 0 ? cpuTotal / wallTotal : 0;
+    fs::remove(input);
+}
+BENCHMARK(BM_CliBatchJobs)->Arg(1)->Arg(2)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_BatchInProcess(benchmark::State& state)
 {

@@ -121,7 +121,7 @@ int sizePaymentEvents(Calculation& calc, int variableId)
         return 0;
     }
     try {
-        store.paymentEvents.assign(static_cast<size_t>(count + 1), PaymentEvent{0, 0.0, 0});
+        store.paymentEvents.resize(static_cast<size_t>(count + 1));  // cleared above: all zero
     } catch (const std::bad_alloc&) {
         s.calcStatus |= STATUS_NO_MEMORY;
         return 0;
@@ -142,23 +142,28 @@ int fillPaymentEvents(Calculation& calc)
         return 0;
 
     int skip = isArrears(calc) ? 1 : 0;
-    auto& events = store.paymentEvents;
+    PaymentEvent* const events = store.paymentEvents.data();
     events[0] = PaymentEvent{s, 0.0, ENTRY_PRINCIPAL};
     store.lastPaymentDate = s;
     try {
-        const auto& dates = streamDates(calc, DATES_PAYMENT, static_cast<size_t>(std::max(store.paymentEventCount - 1, 0)));
-        for (int i = 1; i < store.paymentEventCount; ++i) {
-            const DayNumber p = dates[static_cast<size_t>(i - 1)];
-            double amount = calc.state.payment;
+        const int count = store.paymentEventCount;
+        const DayNumber* const dates =
+            streamDates(calc, DATES_PAYMENT, static_cast<size_t>(std::max(count - 1, 0))).data();
+        const double payment = calc.state.payment;
+        const int fractionalAt = store.hasFractionalPeriod ? store.fractionalEventIndex - 1 : -1;
+        const double fractionalPart = store.fractionalPart;
+        for (int i = 1; i < count; ++i) {
+            double amount = payment;
             if (skip) {
                 amount = 0;
                 skip = 0;
             }
-            if (store.hasFractionalPeriod && i == store.fractionalEventIndex - 1)
-                amount *= store.fractionalPart;
-            events[static_cast<size_t>(i)] = PaymentEvent{p, amount, ENTRY_PAYMENT};
-            store.lastPaymentDate = p;
+            if (i == fractionalAt)
+                amount *= fractionalPart;
+            events[i] = PaymentEvent{dates[i - 1], amount, ENTRY_PAYMENT};
         }
+        if (count > 1)
+            store.lastPaymentDate = dates[count - 2];
     } catch (const std::bad_alloc&) {
         calc.state.calcStatus |= STATUS_NO_MEMORY;
         return 0;

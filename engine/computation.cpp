@@ -62,14 +62,8 @@ YearSpan spanOfYear(int16_t year)
     return y;
 }
 
-// The year of a day not in the current one: mostly the next, found without a search.
-[[gnu::noinline]] YearSpan yearSpanOf(const YearSpan& current, DayNumber d)
+[[gnu::noinline]] YearSpan yearSpanOf(DayNumber d)
 {
-    if (current.year > 0 && current.year < 9999 && d > current.last) {
-        const YearSpan next = spanOfYear(static_cast<int16_t>(current.year + 1));
-        if (next.holds(d))
-            return next;
-    }
     return spanOfYear(yearOfDayNumber(d));
 }
 
@@ -107,8 +101,19 @@ struct Walk {
 
     double yearLength(DayNumber d)
     {
-        if (!year.holds(d)) [[unlikely]]
-            year = yearSpanOf(year, d);
+        if (!year.holds(d)) [[unlikely]] {
+            // Mostly the next year, which begins where this one ends; else a search.
+            const int16_t next = static_cast<int16_t>(year.year + 1);
+            const DayNumber nextLast = year.last + daysInYear(next);
+            if (year.year > 0 && year.year < 9999 && d > year.last && d <= nextLast) {
+                year.first = year.last + 1;
+                year.last = nextLast;
+                year.length = daysInYear(next);
+                year.year = next;
+            } else {
+                year = yearSpanOf(d);
+            }
+        }
         return year.length;
     }
 };

@@ -37,7 +37,7 @@ int allocateSchedule(Calculation& calc, int n)
         return 0;
     }
     try {
-        store.entries.assign(static_cast<size_t>(n), ScheduleEntry{});
+        store.entries.resize(static_cast<size_t>(n));  // cleared above: every entry zero
     } catch (const std::bad_alloc&) {
         calc.state.calcStatus |= STATUS_NO_MEMORY;
         return 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/calcstate.h"
 #include "input/moneyformat.h"
@@ -25,11 +26,31 @@ std::string formatDateLong(int16_t month, int16_t day, int16_t year)
 
 std::string formatDayNumberLong(DayNumber n)
 {
+    char text[DAY_NUMBER_LONG_SIZE];
+    writeDayNumberLong(n, text);
+    return std::string(text, sizeof text);
+}
+
+void writeDayNumberLong(DayNumber n, char (&out)[DAY_NUMBER_LONG_SIZE])
+{
+    std::memset(out, ' ', sizeof out);
     if (n < 1 || n > LAST_DAY_NUMBER)
-        return std::string(12, ' ');
+        return;
     int16_t day = 0, month = 0, year = 0;
     dayNumberToDate(n, day, month, year);
-    return formatDateLong(month, day, year);
+    // "%3s %2i, %4i" of a date within the range: the month's name, the day and the year
+    // right-aligned.
+    std::memcpy(out, MONTH_NAMES[month - 1], 3);
+    if (day >= 10)
+        out[4] = static_cast<char>('0' + day / 10);
+    out[5] = static_cast<char>('0' + day % 10);
+    out[6] = ',';
+    char* digit = out + 11;
+    int y = year;
+    do {
+        *digit-- = static_cast<char>('0' + y % 10);
+        y /= 10;
+    } while (y > 0);
 }
 
 void trimLeadingSpaces(std::string& text)

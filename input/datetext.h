@@ -53,6 +53,9 @@ std::string formatDateLong(int16_t month, int16_t day, int16_t year);
 // subtotal dialog and the text report show for every date. A day number outside 1 January of
 // year 1 to 31 December 9999 (only a damaged file holds one) shows as twelve spaces.
 std::string formatDayNumberLong(DayNumber n);
+// The same twelve characters written into out, without a string (the report writes one per row).
+constexpr size_t DAY_NUMBER_LONG_SIZE = 12;
+void writeDayNumberLong(DayNumber n, char (&out)[DAY_NUMBER_LONG_SIZE]);
 
 // Removes the spaces at the start of the text.
 void trimLeadingSpaces(std::string& text);

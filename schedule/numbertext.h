@@ -9,6 +9,12 @@
 // characters and a terminator into out; returns the number written.
 size_t formatExponent(char* out, size_t size, double value, int width, int precision);
 
+// std::to_chars's fixed form with 0 to 6 decimals (the exact binary value rounded half to even,
+// "-" for any negative value, "-0.00" included), without its call: below 1e9 the digits come
+// from one integer product and a shift. Writes at most size characters, no terminator; returns
+// the number written.
+size_t formatFixedDigits(char* out, size_t size, double value, int precision);
+
 // An amount whose magnitude is below 0.009 shows as 0, a rate in percent below 0.0009 as 0, so
 // that no "-0.00" appears.
 double snapAmount(double value);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -274,16 +275,30 @@ public:
             length_ += std::min(static_cast<size_t>(n), room());
     }
     // printf's "%<width>.<precision>f", except that an exact tie rounds away from zero as the
-    // fields round it (to_chars gives printf's digits, faster).
+    // fields round it.
     void fixed(double value, int width, int precision)
     {
         char digits[400];
-        const auto r = std::to_chars(digits, digits + sizeof digits, tieAwayFromZero(value, precision),
-                                     std::chars_format::fixed, precision);
-        const size_t n = r.ec == std::errc() ? static_cast<size_t>(r.ptr - digits) : 0;
-        for (size_t i = n; i < static_cast<size_t>(width); ++i)
-            text(" ");
+        const size_t n = formatFixedDigits(digits, sizeof digits, tieAwayFromZero(value, precision), precision);
+        if (n < static_cast<size_t>(width))
+            spaces(static_cast<size_t>(width) - n);
         text(std::string_view(digits, n));
+    }
+    // printf's "%<width>d".
+    void integer(int value, int width)
+    {
+        char digits[16];
+        const size_t n = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+        if (n < static_cast<size_t>(width))
+            spaces(static_cast<size_t>(width) - n);
+        text(std::string_view(digits, n));
+    }
+    void spaces(size_t n)
+    {
+        n = std::min(n, room());
+        std::memset(buffer_ + length_, ' ', n);
+        length_ += n;
+        buffer_[length_] = '\0';
     }
     // An amount as "<before>%<width>.2f<after>", or in the exponent form beyond the limit.
     void amount(double value, int width, const char* before, const char* after, int expPrecision = 3)
@@ -307,10 +322,9 @@ private:
 
 void dateColumn(Row& row, DayNumber date)
 {
-    if (date == 0)
-        row.text("            ");
-    else
-        row.text(formatDayNumberLong(date));
+    char text[DAY_NUMBER_LONG_SIZE];
+    writeDayNumberLong(date, text);  // twelve spaces for the 0 of a grand-total row
+    row.text(std::string_view(text, sizeof text));
 }
 
 }  // namespace
@@ -424,7 +438,7 @@ size_t formatReportRow(Calculation& calc, char* buffer, int index)
     }
     if (e.flags == ENTRY_PRINCIPAL && index != 0) {
         row.text("PRIN ");
-        row.text(formatDayNumberLong(e.date));
+        dateColumn(row, e.date);
         row.amount(payment, 10, " ", " ");
         row.fixed(interest, 10, 2);
         row.text(" ");
@@ -435,10 +449,12 @@ size_t formatReportRow(Calculation& calc, char* buffer, int index)
         row.amount(balance, 11, "", "", 4);
         return row.length();
     }
-    if (e.paymentNumber == 0)
+    if (e.paymentNumber == 0) {
         row.text("     ");
-    else
-        row.printf("%4d ", e.paymentNumber);
+    } else {
+        row.integer(e.paymentNumber, 4);
+        row.text(" ");
+    }
     dateColumn(row, e.date);
     row.amount(payment, 10, " ", " ");
     row.amount(interest, 10, "", " ");
