@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -77,7 +78,21 @@ private:
     HWND hwnd_;
 };
 
-using EditWidget = FocusNotifyingWidget<QLineEdit, EN_SETFOCUS, EN_KILLFOCUS>;
+// An edit takes the focus when its click is handled by the loop, not when the click arrives
+// (Qt would give it at once): so whatever the parent does on EN_SETFOCUS, such as posting
+// EM_SETSEL to select the whole text, comes after the click has placed the caret.
+class EditWidget : public FocusNotifyingWidget<QLineEdit, EN_SETFOCUS, EN_KILLFOCUS> {
+public:
+    using FocusNotifyingWidget::FocusNotifyingWidget;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (!hasFocus() && isEnabled() && event->button() == Qt::LeftButton)
+            setFocus(Qt::MouseFocusReason);
+        FocusNotifyingWidget::mousePressEvent(event);
+    }
+};
 using ComboWidget = FocusNotifyingWidget<QComboBox, CBN_SETFOCUS, CBN_KILLFOCUS>;
 
 DRAWITEMSTRUCT drawItemFor(HWND hwnd, int row, const QRect& rect, UINT action, UINT state,
@@ -605,6 +620,8 @@ HWND createControl(const std::string& className, const std::string& text, DWORD 
     attachWidget(hwnd, widget);
     if (kind == WindowKind::Static || (kind == WindowKind::Button && buttonType(hwnd) == BS_GROUPBOX))
         widget->setFocusPolicy(Qt::NoFocus);
+    else if (kind == WindowKind::Edit)
+        widget->setFocusPolicy(Qt::TabFocus);   // a click focuses it in its own time, above
     else if (kind != WindowKind::Button)
         widget->setFocusPolicy((style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
     if (kind == WindowKind::ComboBox)
@@ -705,8 +722,10 @@ void setControlText(HWND hwnd, const std::string& text)
     } else if (auto* box = qobject_cast<QGroupBox*>(w)) {
         box->setTitle(value);
     } else if (auto* label = qobject_cast<QLabel*>(w)) {
-        if ((hwnd->style & 0x0F) != SS_ICON)
+        if ((hwnd->style & 0x0F) != SS_ICON) {
             label->setText(staticText(text, !(hwnd->style & SS_NOPREFIX)));
+            linkMnemonicBuddy(hwnd);
+        }
     }
 }
 

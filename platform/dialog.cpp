@@ -7,12 +7,15 @@
 #include "platform/system.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFontMetrics>
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 
 using namespace platform_internal;
@@ -109,21 +112,90 @@ bool moveWithinGroup(HWND dialog, HWND control, bool backward)
 
 void linkMnemonicBuddies(HWND dialog)
 {
-    auto& children = dialog->children;
-    for (size_t i = 0; i < children.size(); ++i) {
-        HWND child = children[i];
-        auto* label = qobject_cast<QLabel*>(child->widget.data());
-        // Every static that may show a mnemonic gets its buddy, also one whose text gains the
-        // "&" later (a label relabelled for the other kind of calculation).
-        if (!label || (child->style & SS_NOPREFIX) || (child->style & 0x0F) == SS_ICON)
-            continue;
-        for (size_t j = i + 1; j < children.size(); ++j) {
-            if (children[j]->kind != WindowKind::Static) {
-                label->setBuddy(children[j]->widget);
-                break;
-            }
-        }
+    for (HWND child : dialog->children)
+        if (child->kind == WindowKind::Static)
+            linkMnemonicBuddy(child);
+}
+
+// Places a top-level dialog in the middle of its owner's window, or of the screen.
+void centreTopLevel(HWND hwnd, HWND owner)
+{
+    RECT box;
+    GetWindowRect(hwnd, &box);
+    QRect over;
+    if (isLive(owner) && IsWindowVisible(owner)) {
+        RECT r;
+        GetWindowRect(owner, &r);
+        over = QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        over = screen->availableGeometry();
+    } else {
+        return;
     }
+    const int width = box.right - box.left;
+    const int height = box.bottom - box.top;
+    int x = over.center().x() - width / 2;
+    int y = over.center().y() - height / 2;
+    // A large owner near the screen's edge must not push the box off it.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect room = screen->availableGeometry();
+        x = std::max(room.left(), std::min(x, room.right() + 1 - width));
+        y = std::max(room.top(), std::min(y, room.bottom() + 1 - height));
+    }
+    MoveWindow(hwnd, x, y, width, height, FALSE);
+}
+
+// The letter after the single "&" of a control's text, upper case; 0 when there is none.
+char mnemonicOf(const std::string& text)
+{
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&')
+            continue;
+        if (text[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        return static_cast<char>(std::toupper(static_cast<unsigned char>(text[i + 1])));
+    }
+    return 0;
+}
+
+// A plain letter typed while a button has the focus works as its mnemonic: a push button with
+// that mnemonic is pressed, a static text gives the focus to the control after it. True when a
+// control took the letter.
+bool plainMnemonic(HWND dialog, HWND focus, WPARAM key)
+{
+    if (!isLive(focus) || focus->kind != WindowKind::Button || focus->parent != dialog
+        || GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0)
+        return false;
+    if (!((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')))
+        return false;
+    for (size_t i = 0; i < dialog->children.size(); ++i) {
+        HWND child = dialog->children[i];
+        if (!canTakeFocus(child) && child->kind != WindowKind::Static)
+            continue;
+        if ((child->style & SS_NOPREFIX) && child->kind == WindowKind::Static)
+            continue;
+        if (mnemonicOf(getWindowText(child)) != static_cast<char>(key))
+            continue;
+        if (child->kind == WindowKind::Static) {
+            for (size_t j = i + 1; j < dialog->children.size(); ++j) {
+                HWND next = dialog->children[j];
+                if (next->kind != WindowKind::Static && canTakeFocus(next)) {
+                    dialogManagerFocus(dialog, next);
+                    return true;
+                }
+            }
+            return false;
+        }
+        if (isPushButton(child)) {
+            qobject_cast<QAbstractButton*>(child->widget.data())->click();
+            return true;
+        }
+        dialogManagerFocus(dialog, child);
+        return true;
+    }
+    return false;
 }
 
 HWND createFromTemplate(const DialogTemplate& dialog, HWND parent, DialogProc proc,
@@ -138,6 +210,7 @@ HWND createFromTemplate(const DialogTemplate& dialog, HWND parent, DialogProc pr
     HWND hwnd = createWindowRecord(WindowKind::Dialog, "Dialog", style & ~WS_VISIBLE, owner, 0);
     hwnd->dialogProc = proc;
     hwnd->modal = modal;
+    hwnd->templateName = dialog.name;
     hwnd->text = dialog.caption;
     QFont font = dialog.fontName.empty() ? mappedFont("System", 10, true)
                                          : mappedFont(dialog.fontName, dialog.fontSize);
@@ -156,6 +229,8 @@ HWND createFromTemplate(const DialogTemplate& dialog, HWND parent, DialogProc pr
             ClientToScreen(owner, &origin);
         QSize nc = nonClientSize(hwnd);
         setTopLevelGeometry(hwnd, origin.x, origin.y, px(dialog.cx) + nc.width(), py(dialog.cy) + nc.height());
+        if (style & DS_CENTER)
+            centreTopLevel(hwnd, owner);
     } else {
         placeChild(hwnd, px(dialog.x), py(dialog.y), px(dialog.cx), py(dialog.cy));
     }
@@ -199,6 +274,30 @@ HWND dialogOf(HWND hwnd)
     if (hwnd->kind == WindowKind::Dialog)
         return hwnd;
     return hwnd->parent && hwnd->parent->kind == WindowKind::Dialog ? hwnd->parent : nullptr;
+}
+
+void linkMnemonicBuddy(HWND staticControl)
+{
+    auto* label = qobject_cast<QLabel*>(staticControl->widget.data());
+    HWND dialog = staticControl->parent;
+    if (!label || !isLive(dialog) || (staticControl->style & 0x0F) == SS_ICON)
+        return;
+    HWND next = nullptr;
+    auto& children = dialog->children;
+    auto at = std::find(children.begin(), children.end(), staticControl);
+    for (auto it = at == children.end() ? at : at + 1; it != children.end(); ++it) {
+        if ((*it)->kind != WindowKind::Static) {
+            next = *it;
+            break;
+        }
+    }
+    const char letter = (staticControl->style & SS_NOPREFIX) ? 0 : mnemonicOf(staticControl->text);
+    // Every static that may show a mnemonic gets its buddy, also one whose text gains the "&"
+    // later (a label relabelled for the other kind of calculation).
+    const bool sameAsNext = next && letter != 0 && mnemonicOf(getWindowText(next)) == letter;
+    QWidget* buddy = next && !(staticControl->style & SS_NOPREFIX) && !sameAsNext ? next->widget.data() : nullptr;
+    if (label->buddy() != buddy)
+        label->setBuddy(buddy);
 }
 
 void updateDefaultButton(HWND dialog, HWND focus)
@@ -362,6 +461,11 @@ BOOL EndDialog(HWND dialog, int result)
 
 HWND activeModalWindow() { return modalStack().empty() ? nullptr : modalStack().back(); }
 
+std::string dialogTemplateName(HWND dialog)
+{
+    return isLive(dialog) && dialog->kind == WindowKind::Dialog ? dialog->templateName : std::string();
+}
+
 BOOL IsDialogMessage(HWND dialog, MSG* msg)
 {
     if (!isLive(dialog) || !msg->hwnd || (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)))
@@ -415,6 +519,8 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg)
                 return TRUE;
             break;
         default:
+            if (plainMnemonic(dialog, control, msg->wParam))
+                return TRUE;
             break;
         }
     }

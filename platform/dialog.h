@@ -37,6 +37,8 @@ BOOL EndDialog(HWND dialog, int result);
 BOOL IsDialogMessage(HWND dialog, MSG* msg);
 // The innermost running modal dialog or message box, 0 when none runs (test watchdogs use it).
 HWND activeModalWindow();
+// The name of the template a dialog was made from ("OPTIONS"), empty for any other window.
+std::string dialogTemplateName(HWND dialog);
 
 HWND GetDlgItem(HWND dialog, int id);
 int GetDlgCtrlID(HWND hwnd);

@@ -57,6 +57,7 @@ struct Window {
     bool painting = false;
 
     // Dialogs.
+    std::string templateName;
     bool modal = false;
     bool ended = false;
     int result = 0;
@@ -139,6 +140,9 @@ LRESULT defDialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void updateDefaultButton(HWND dialog, HWND focus);
 void noteFocusIn(QWidget* widget, Qt::FocusReason reason);
 HWND dialogOf(HWND hwnd);
+// A static text's mnemonic leads to the control after it; none when that control carries the
+// same mnemonic itself (the two would make one key ambiguous). Again whenever the text changes.
+void linkMnemonicBuddy(HWND staticControl);
 
 // Menus.
 void attachMenu(HWND hwnd, HMENU menu);

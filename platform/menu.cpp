@@ -5,10 +5,12 @@
 #include "platform/qtinterop.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
 
 #include <algorithm>
 #include <map>
@@ -82,15 +84,56 @@ protected:
         });
         if (found != queued.end()) {
             queued.erase(found);
-            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-            QCoreApplication::sendEvent(object, &enter);
+            if (!carryOutGrayedForHelp(owner, object)) {
+                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+                QCoreApplication::sendEvent(object, &enter);
+            }
         }
         return true;
     }
 
 private:
+    // The owner asked for the highlighted item in answer to F1, to show its help topic. A
+    // grayed item can be highlighted but not chosen, so its command is handed to the owner
+    // here, for the topic only; the menus close as after a choice.
+    bool carryOutGrayedForHelp(HWND owner, QObject* object)
+    {
+        auto* menu = qobject_cast<QMenu*>(object);
+        QAction* active = menu ? menu->activeAction() : nullptr;
+        if (!active || active->isEnabled() || active->menu() || active->isSeparator())
+            return false;
+        for (const MenuItem& item : menu_->items) {
+            if (item.action != active)
+                continue;
+            while (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
+            PostMessage(owner, WM_COMMAND, item.id, 0);
+            return true;
+        }
+        return false;
+    }
+
     HMENU menu_;
 };
+
+// Grayed items can be highlighted, with the keyboard as with the mouse, so that F1 can ask for
+// their help topic; choosing one still does nothing.
+class MenuStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override
+    {
+        if (hint == SH_Menu_AllowActiveAndDisabled)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
+QStyle* menuStyle()
+{
+    static auto* style = new MenuStyle;   // lives as long as the program, as the menus do
+    return style;
+}
 
 HMENU buildPopup(const MenuItemTemplate& source, HMENU root);
 
@@ -115,6 +158,7 @@ HMENU buildPopup(const MenuItemTemplate& source, HMENU root)
     popup->root = root;
     popup->widget = new QMenu(QString::fromStdString(source.text));
     popup->widget->installEventFilter(new MenuKeys(popup, popup->widget));
+    popup->widget->setStyle(menuStyle());
     addItems(popup, source.items, root);
     for (MenuItem& item : popup->items) {
         if (item.popup) {

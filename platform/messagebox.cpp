@@ -28,6 +28,9 @@ MessageBoxState& boxes()
     return s;
 }
 
+// Room in a title bar beside the caption: the window's icon, the close button and the margins.
+constexpr int CAPTION_DECORATION_PIXELS = 96;
+
 struct Button {
     int id;
     const char* text;
@@ -80,11 +83,17 @@ DialogTemplate boxTemplate(const std::string& text, const std::string& caption, 
     std::vector<Button> buttons = buttonsOf(style);
     int buttonsW = static_cast<int>(buttons.size()) * 46 - 6;
     int width = std::max(iconW + textW + 16, buttonsW + 20);
-    width = std::max(width, metrics.horizontalAdvance(QString::fromStdString(caption)) * 4 / baseX + 40);
+    // The window manager's title bar shows the caption in its own bold font beside the icon and
+    // the close button: the box is made wide enough for all of it.
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    const int captionPixels = QFontMetrics(titleFont).horizontalAdvance(QString::fromStdString(caption))
+        + CAPTION_DECORATION_PIXELS;
+    width = std::max(width, captionPixels * 4 / baseX + 1);
     int bodyH = std::max(textH, iconH);
     DialogTemplate dialog;
     dialog.name = "#MESSAGEBOX";
-    dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
     dialog.caption = caption;
     dialog.fontName = "System";
     dialog.fontSize = 10;

@@ -150,6 +150,7 @@ constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
 constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
 constexpr DWORD DS_SETFONT = 0x0040;
 constexpr DWORD DS_MODALFRAME = 0x0080;
+constexpr DWORD DS_CENTER = 0x0800;   // a top-level dialog centred over its owner, or the screen
 
 // Class styles.
 constexpr UINT CS_VREDRAW = 0x0001;

@@ -2,6 +2,7 @@
 // message-filter hook, the loops' GetMessage / PeekMessage / DispatchMessage, and the keyboard
 // state as the queue has seen it.
 #include "platform/ddeinternal.h"
+#include "platform/dialog.h"
 #include "platform/internal.h"
 #include "platform/qtinterop.h"
 #include "platform/system.h"
@@ -185,6 +186,32 @@ UINT mouseMessage(const QMouseEvent* event, HWND target)
 
 void windowActivated(QObject* object);
 
+// The shown, enabled top-level window that owner waits for: the innermost modal dialog when
+// owner is among its owners, else a window owner owns directly (the COMPUTING box).
+HWND enabledPopupOf(HWND owner)
+{
+    auto usable = [](HWND hwnd) {
+        return isLive(hwnd) && hwnd->topLevel && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd);
+    };
+    if (HWND modal = activeModalWindow(); usable(modal)) {
+        for (HWND o = modal->owner; isLive(o); o = o->owner)
+            if (o == owner)
+                return modal;
+    }
+    for (HWND hwnd : liveTopLevelWindows())
+        if (hwnd->owner == owner && usable(hwnd))
+            return hwnd;
+    return nullptr;
+}
+
+bool isCharacterKey(const QEvent& event)
+{
+    if (event.type() != QEvent::KeyPress && event.type() != QEvent::KeyRelease)
+        return false;
+    const QString text = static_cast<const QKeyEvent&>(event).text();
+    return !text.isEmpty() && text.at(0).isPrint();
+}
+
 // Holds keyboard and mouse input for the layer's windows back in the queue.
 class InputRouter : public QObject {
 public:
@@ -297,6 +324,14 @@ void windowActivated(QObject* object)
     HWND hwnd = windowOf(top);
     if (!hwnd || !isLive(hwnd))
         return;
+    // A window disabled while its dialog runs hands the activation to that dialog, so the
+    // keyboard never goes to a window that cannot take it (a click on the owner's title bar).
+    if (hwnd->topLevel && !IsWindowEnabled(hwnd)) {
+        if (HWND popup = enabledPopupOf(hwnd)) {
+            SetActiveWindow(popup);
+            return;
+        }
+    }
     noteActiveWindow(hwnd);
     if (hwnd->kind != WindowKind::Own || !hwnd->topLevel || !hwnd->widget)
         return;
@@ -469,6 +504,13 @@ bool deliverInput(const QueuedMessage& entry, const MSG& msg)
     QWidget* receiver = entry.receiver;
     if (!receiver || !entry.input)
         return false;
+    if ((msg.message == WM_SYSKEYDOWN || msg.message == WM_SYSKEYUP) && isCharacterKey(*entry.input)) {
+        // Alt with a character that is no control's mnemonic and no menu's: no control types
+        // it, the user hears that it did nothing.
+        if (msg.message == WM_SYSKEYDOWN)
+            QApplication::beep();
+        return true;
+    }
     std::unique_ptr<QEvent> event;
     const MSG& original = entry.msg;
     bool isKey = msg.message == WM_KEYDOWN || msg.message == WM_KEYUP

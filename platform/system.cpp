@@ -241,7 +241,8 @@ HCURSOR LoadCursor(HINSTANCE, int cursorId)
 {
     static Cursor arrow{Qt::ArrowCursor};
     static Cursor wait{Qt::WaitCursor};
-    return cursorId == IDC_WAIT ? &wait : &arrow;
+    static Cursor help{Qt::WhatsThisCursor};
+    return cursorId == IDC_WAIT ? &wait : cursorId == IDC_HELP ? &help : &arrow;
 }
 
 HCURSOR SetCursor(HCURSOR cursor)

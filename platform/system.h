@@ -86,6 +86,7 @@ void clearHelpRequestLog();
 // The cursor.
 constexpr int IDC_ARROW = 32512;
 constexpr int IDC_WAIT = 32514;
+constexpr int IDC_HELP = 32651;   // the arrow with a question mark of help mode
 HCURSOR LoadCursor(HINSTANCE instance, int cursorId);
 HCURSOR SetCursor(HCURSOR cursor);
 int ShowCursor(BOOL show);

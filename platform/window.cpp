@@ -107,12 +107,21 @@ private:
     HWND hwnd_;
 };
 
-// A top-level window with a menu: the menu bar above the client area.
+// A top-level window with a menu bar above its client area, or one without a caption whose
+// edge the layer draws itself (a window manager draws no frame where there is no title bar).
 class FrameWidget : public QWidget {
 public:
-    explicit FrameWidget(HWND hwnd) : hwnd_(hwnd) {}
+    FrameWidget(HWND hwnd, bool edge) : hwnd_(hwnd), edge_(edge) {}
 
 protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!edge_)
+            return;
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::black);
+    }
+
     void closeEvent(QCloseEvent* event) override
     {
         event->ignore();
@@ -128,6 +137,7 @@ protected:
 
 private:
     HWND hwnd_;
+    bool edge_;
 };
 
 bool isBuiltInClass(const std::string& upperName)
@@ -137,6 +147,18 @@ bool isBuiltInClass(const std::string& upperName)
 }
 
 QWidget* outer(HWND hwnd) { return hwnd->frame ? hwnd->frame.data() : hwnd->widget.data(); }
+
+// A caption takes both of its bits: WS_BORDER or WS_DLGFRAME alone is a frame without a title.
+bool hasCaption(HWND hwnd) { return (hwnd->style & WS_CAPTION) == WS_CAPTION; }
+
+// A top-level window with a frame but no caption: its edge is drawn by the layer.
+bool hasDrawnEdge(HWND hwnd)
+{
+    if (!hwnd->topLevel || hasCaption(hwnd))
+        return false;
+    const bool dialogFrame = hwnd->kind == WindowKind::Dialog && (hwnd->style & DS_MODALFRAME);
+    return (hwnd->style & (WS_BORDER | WS_DLGFRAME)) || dialogFrame;
+}
 
 void destroyTree(HWND hwnd)
 {
@@ -239,18 +261,22 @@ void makeOwnWidgets(HWND hwnd, HWND parent, bool withMenuBar)
         attachWidget(hwnd, widget);
         return;
     }
-    if (withMenuBar) {
-        auto* frame = new FrameWidget(hwnd);
+    const bool edge = hasDrawnEdge(hwnd);
+    if (withMenuBar || edge) {
+        auto* frame = new FrameWidget(hwnd, edge);
         auto* layout = new QVBoxLayout(frame);
-        layout->setContentsMargins(0, 0, 0, 0);
+        const int margin = edge ? FRAME_BORDER : 0;
+        layout->setContentsMargins(margin, margin, margin, margin);
         layout->setSpacing(0);
-        auto* bar = new QMenuBar(frame);
-        layout->addWidget(bar);
+        if (withMenuBar) {
+            auto* bar = new QMenuBar(frame);
+            layout->addWidget(bar);
+            hwnd->menuBar = bar;
+        }
         auto* client = new OwnWidget(hwnd, frame);
         layout->addWidget(client, 1);
         hwnd->frame = frame;
         hwnd->widget = client;
-        hwnd->menuBar = bar;
         attachWidget(hwnd, frame);
         attachWidget(hwnd, client);
     } else {
@@ -259,20 +285,26 @@ void makeOwnWidgets(HWND hwnd, HWND parent, bool withMenuBar)
         attachWidget(hwnd, widget);
     }
     QWidget* top = outer(hwnd);
-    Qt::WindowFlags flags = Qt::Window;
-    if (hwnd->style & WS_CAPTION) {
+    // An owned window or a dialog box is a dialog to the window manager: it stays above its
+    // owner, has no task-bar entry of its own and no minimize or maximize button. Only an
+    // unowned window of the program's own class is an ordinary window.
+    const bool dialogType = parent || hwnd->kind == WindowKind::Dialog;
+    Qt::WindowFlags flags = dialogType ? Qt::Dialog : Qt::Window;
+    if (hasCaption(hwnd)) {
         flags |= Qt::WindowTitleHint | Qt::CustomizeWindowHint;
         if (hwnd->style & WS_SYSMENU)
             flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-        if (hwnd->style & WS_MINIMIZEBOX)
+        if ((hwnd->style & WS_MINIMIZEBOX) && !dialogType)
             flags |= Qt::WindowMinimizeButtonHint;
     } else {
         flags |= Qt::FramelessWindowHint;
     }
     top->setWindowFlags(flags);
-    if (parent && parent->widget && parent->widget->window()->windowHandle()) {
+    if (parent && parent->widget) {
+        QWidget* ownerTop = parent->widget->window();
+        ownerTop->winId();
         top->winId();
-        top->windowHandle()->setTransientParent(parent->widget->window()->windowHandle());
+        top->windowHandle()->setTransientParent(ownerTop->windowHandle());
     }
 }
 
@@ -282,11 +314,11 @@ QSize nonClientSize(HWND hwnd)
         return QSize(0, 0);
     int w = 0;
     int h = 0;
-    if (hwnd->style & (WS_CAPTION | WS_BORDER | WS_DLGFRAME)) {
+    if (hasCaption(hwnd) || hasDrawnEdge(hwnd)) {
         w += 2 * FRAME_BORDER;
         h += 2 * FRAME_BORDER;
     }
-    if ((hwnd->style & WS_CAPTION) == WS_CAPTION)
+    if (hasCaption(hwnd))
         h += CAPTION_HEIGHT;
     if (hwnd->menuBar)
         h += MENU_HEIGHT;
@@ -302,7 +334,8 @@ void setTopLevelGeometry(HWND hwnd, int x, int y, int width, int height)
     QWidget* top = outer(hwnd);
     if (hwnd->frame) {
         int barHeight = hwnd->menuBar ? hwnd->menuBar->sizeHint().height() : 0;
-        top->setFixedSize(clientW, clientH + barHeight);
+        int edge = hasDrawnEdge(hwnd) ? 2 * FRAME_BORDER : 0;
+        top->setFixedSize(clientW + edge, clientH + barHeight + edge);
     }
     top->move(x, y);
 }

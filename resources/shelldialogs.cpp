@@ -18,11 +18,9 @@ DialogTemplate makeComputing()
     d.fontName = "Helv";
     d.fontSize = 8;
     d.items = {
-        // The box's edge: it has no caption to show where it ends.
-        {-1, "Static", "", SS_BLACKFRAME, 0, 0, 125, 104},
+        {COMP_CANCEL, "Button", "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 37, 82, 50, 14},
         {COMP_TEXT, "Static", "COMPUTING", SS_CENTER, 0, 8, 125, 14},
         {COMP_BALL, "Static", "BALL1", SS_ICON, 51, 34, 16, 16},
-        {COMP_CANCEL, "Button", "Cancel", BS_DEFPUSHBUTTON | WS_TABSTOP, 37, 82, 50, 14},
     };
     return d;
 }

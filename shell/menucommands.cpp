@@ -15,6 +15,7 @@
 #include "shell/aboutdialogs.h"
 #include "shell/exportmenu.h"
 #include "shell/mainwindow.h"
+#include "ui/help.h"
 #include "ui/messageboxes.h"
 #include "ui/shellstate.h"
 #include "ui/windowservices.h"
@@ -175,7 +176,7 @@ bool runMenuCommand(ShellState& shell, int command, LPARAM lParam)
     switch (command) {
     case IDM_HELP_CONTENTS:
     case IDM_HELP_ON_HELP:
-        shell.helpMode = 0;
+        setHelpMode(shell, false);
         if (!commitPendingEdit(shell))
             return true;
         if (!helpMemoryLow(shell))

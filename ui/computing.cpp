@@ -39,6 +39,17 @@ void closeComputingDialog(ShellState& shell, HWND dialog)
     c.animationMode = AnimationMode::None;
 }
 
+// Cancel (the button, Esc or closing the box). While the computation runs it is cancelled:
+// the solver stops and its field says "Cancelled". Once the result is in (the box only stays
+// up for its minimum display time) there is nothing left to cancel: the box closes at once and
+// the result stands, valid, as it would have a moment later.
+void cancelByUser(ShellState& shell, HWND dialog)
+{
+    if (shell.calc.state.computing)
+        shell.calc.state.calcStatus |= STATUS_CANCELLED;
+    closeComputingDialog(shell, dialog);
+}
+
 void showNextFrame(ShellState& shell, HWND dialog)
 {
     ComputingState& c = shell.computing;
@@ -203,13 +214,11 @@ LRESULT COMPUTEMSGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
             ++c.minimumTicks;
         return TRUE;
     case WM_CLOSE:
-        shell.calc.state.calcStatus |= STATUS_CANCELLED;
-        closeComputingDialog(shell, dialog);
+        cancelByUser(shell, dialog);
         return TRUE;
     case WM_COMMAND:
         if (LOWORD(wParam) == COMP_CANCEL) {
-            shell.calc.state.calcStatus |= STATUS_CANCELLED;
-            closeComputingDialog(shell, dialog);
+            cancelByUser(shell, dialog);
             return TRUE;
         }
         if (LOWORD(wParam) == IDCANCEL) {

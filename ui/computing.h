@@ -7,8 +7,8 @@
 // the program stays alive and Cancel (or closing the main window) can act; the other calls
 // only say whether to go on, so the pump costs the computation little. The engine stops at its
 // next check once cancelRequested is set. The dialog stays up at least
-// 750 ms (15 ticks of a 50 ms timer), so a quick result does not flash it; Cancel works in
-// that time too. With little free memory the ball stands still (25,000 bytes or less) or is
+// 750 ms (15 ticks of a 50 ms timer), so a quick result does not flash it; Cancel in that time
+// only closes it early, as the result is already in and stays valid. With little free memory the ball stands still (25,000 bytes or less) or is
 // not drawn at all (4,000 or less).
 #pragma once
 

@@ -12,24 +12,6 @@ namespace {
 
 HHOOK helpHook = nullptr;
 
-// The template a dialog was made from, for the dialogs whose controls have topics of their own.
-std::string dialogTemplateName(ShellState& shell, HWND dialog)
-{
-    if (!dialog)
-        return {};
-    if (dialog == shell.calculatorWindow)
-        return "SUMWISE";
-    if (dialog == shell.scheduleWindow)
-        return "AMORT";
-    const std::string caption = getWindowText(dialog);
-    for (const char* name : {"OPTIONS", "NEGATIVE"}) {
-        const DialogTemplate* dialogTemplate = findDialogTemplate(name);
-        if (dialogTemplate && !dialogTemplate->caption.empty() && dialogTemplate->caption == caption)
-            return name;
-    }
-    return {};
-}
-
 }  // namespace
 
 LRESULT HELPFILTERPROC(int code, WPARAM wParam, LPARAM lParam)
@@ -40,7 +22,7 @@ LRESULT HELPFILTERPROC(int code, WPARAM wParam, LPARAM lParam)
     if (code == MSGF_DIALOGBOX && msg && msg->message == WM_KEYDOWN && msg->wParam == VK_F1) {
         ShellState& shell = shellState();
         HWND control = msg->hwnd;
-        const uint32_t context = controlHelpContext(dialogTemplateName(shell, GetParent(control)),
+        const uint32_t context = controlHelpContext(dialogTemplateName(GetParent(control)),
                                                     GetDlgCtrlID(control), shell.calc.state.kind);
         requestHelp(shell, HELP_CONTEXT, context);
         return TRUE;
@@ -80,17 +62,26 @@ void installHelpViewer(HelpViewer& viewer)
     });
 }
 
+void setHelpMode(ShellState& shell, bool armed)
+{
+    const int wanted = armed ? 1 : 0;
+    if (shell.helpMode == wanted)
+        return;
+    shell.helpMode = wanted;
+    SetCursor(LoadCursor(nullptr, armed ? IDC_HELP : IDC_ARROW));
+}
+
 bool helpKeyDown(ShellState& shell, WPARAM key)
 {
     if (key == VK_F1) {
         if (GetKeyState(VK_SHIFT) < 0)
-            shell.helpMode = 1;
+            setHelpMode(shell, true);
         else
             requestHelp(shell, HELP_INDEX, 0);
         return true;
     }
     if (key == VK_ESCAPE && shell.helpMode) {
-        shell.helpMode = 0;
+        setHelpMode(shell, false);
         return true;
     }
     return false;
@@ -100,7 +91,7 @@ bool helpModeClick(ShellState& shell)
 {
     if (!shell.helpMode)
         return false;
-    shell.helpMode = 0;
+    setHelpMode(shell, false);
     requestHelp(shell, HELP_CONTEXT, IDH_GENERAL);
     return true;
 }
@@ -108,7 +99,7 @@ bool helpModeClick(ShellState& shell)
 void helpMenuIdle(ShellState& shell, WPARAM idleSource)
 {
     if (idleSource == WPARAM(MSGF_MENU) && GetKeyState(VK_F1) < 0) {
-        shell.helpMode = 1;
+        setHelpMode(shell, true);
         PostMessage(shell.mainWindow, WM_KEYDOWN, VK_RETURN, 0);
     }
 }
@@ -117,7 +108,7 @@ bool helpModeCommand(ShellState& shell, int command)
 {
     if (!shell.helpMode)
         return false;
-    shell.helpMode = 0;
+    setHelpMode(shell, false);
     if (!helpMemoryLow(shell))
         requestHelp(shell, HELP_CONTEXT, menuHelpContext(command));
     return true;

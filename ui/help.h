@@ -18,6 +18,9 @@ void removeHelpFilter();
 // Routes the platform's help requests (WinHelp) to the viewer.
 void installHelpViewer(HelpViewer& viewer);
 
+// Arms or ends help mode; while it is armed the cursor has the help shape.
+void setHelpMode(ShellState& shell, bool armed);
+
 // The main window's share. Each returns true when it took the event.
 bool helpKeyDown(ShellState& shell, WPARAM key);           // F1, Shift+F1, Esc
 bool helpModeClick(ShellState& shell);                      // a click while help mode is armed

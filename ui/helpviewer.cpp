@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -75,6 +76,15 @@ HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window)
         if (const HelpTopic* topic = ok ? file_.find(context) : nullptr)
             showTopic(*topic, true);
     });
+}
+
+void HelpViewer::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool HelpViewer::ensureLoaded(const std::string& path)

@@ -1,5 +1,7 @@
 // The help window: shows one topic of the help file at a time, by context number, with a
-// Contents button that lists every topic and a Back button through the topics seen.
+// Contents button that lists every topic in the order of the file and a Back button through
+// the topics seen. Esc closes it. It is a window of its own beside the program, not owned by
+// it: it may stay open for reading while the user works in the calculator.
 //
 // The file is read when a topic is first asked for and again whenever its path changes or the
 // file was modified since. A missing file or an unknown context is said in the window itself.
@@ -38,6 +40,9 @@ public:
 
     // The window the help window first opens beside.
     void setAnchor(QWidget* window) { anchor_ = window; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;   // Esc closes the window
 
 private:
     bool ensureLoaded(const std::string& path);

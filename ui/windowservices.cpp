@@ -1,9 +1,11 @@
 #include "ui/windowservices.h"
 
+#include "input/datetext.h"
 #include "platform/platform.h"
 #include "ui/shellstate.h"
 
 #include <cstring>
+#include <string>
 
 void centerOverMain(ShellState& shell, HWND window, int dy)
 {
@@ -57,4 +59,16 @@ bool isButton(HWND window)
     char name[9] = {};
     GetClassName(window, name, sizeof name);
     return std::strcmp(name, "Button") == 0;
+}
+
+void prepareFieldForEditing(HWND dialog, int controlId)
+{
+    char buffer[50] = {};
+    GetDlgItemText(dialog, controlId, buffer, sizeof buffer);
+    std::string text = buffer;
+    trimLeadingSpaces(text);
+    SetDlgItemText(dialog, controlId, text.c_str());
+    if (!text.empty())
+        if (HWND edit = GetDlgItem(dialog, controlId))
+            PostMessage(edit, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
 }

@@ -16,5 +16,8 @@ HFONT setControlFont(HWND dialog, int controlId, int weight, int italic, int hei
 // Commits the calculator field being typed in, as if it had lost the focus; false while a
 // rejected date waits for correction (then no command may run).
 bool commitPendingEdit(ShellState& shell);
+// On entering an edit: the leading (centring) spaces go and the whole text is selected, ready
+// to be typed over. The selection is posted, so it follows the click that gave the focus.
+void prepareFieldForEditing(HWND dialog, int controlId);
 // Whether window is of the "Button" class.
 bool isButton(HWND window);

@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 #include "ui/computing.h"
 #include "ui/shellstate.h"
+#include "ui/windowservices.h"
 
 #include <cmath>
 #include <string>
@@ -234,16 +235,4 @@ void showCalculatorValues()
     putFieldValue(panel, CALC_PAYMENT_EDIT,
                   s.paymentPerSchedule ? FIELD_MODE_PER_SCHEDULE : show | FIELD_MONEY, FIELD_WIDTH,
                   s.payment);
-}
-
-void prepareFieldForEditing(HWND dialog, int controlId)
-{
-    char buffer[50] = {};
-    GetDlgItemText(dialog, controlId, buffer, sizeof buffer);
-    std::string text = buffer;
-    trimLeadingSpaces(text);
-    SetDlgItemText(dialog, controlId, text.c_str());
-    if (!text.empty())
-        if (HWND edit = GetDlgItem(dialog, controlId))
-            PostMessage(edit, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
 }

@@ -431,7 +431,7 @@ bool calculatorKeyFilter(MSG* msg)
             msg->wParam = VK_TAB;
         return false;
     case VK_ESCAPE:
-        shell.helpMode = 0;
+        setHelpMode(shell, false);
         return true;
     case VK_UP: {
         HWND old = msg->hwnd;
@@ -447,7 +447,7 @@ bool calculatorKeyFilter(MSG* msg)
     }
     case VK_F1:
         if (GetKeyState(VK_SHIFT) < 0) {
-            shell.helpMode = 1;
+            setHelpMode(shell, true);
             return true;
         }
         return false;

@@ -51,8 +51,6 @@ void applyCalculationKind(int toggle);
 void updateDayCountAvailability();
 // Clear and Edit > Clear Calculator are usable only while some variable holds a value.
 void updateClearEnabling();
-// Removes the centring spaces of a field and selects its text, ready to be typed over.
-void prepareFieldForEditing(HWND dialog, int controlId);
 
 // Whether 30-day months can go with these frequencies.
 bool thirtyDayMonthsAvailable(int paymentFrequency, int compoundFrequency);

@@ -4,18 +4,6 @@
 #include "platform/platform.h"
 #include "ui/shellstate.h"
 
-void prepareEditForTyping(HWND dialog, int controlId)
-{
-    char buffer[50] = {};
-    GetDlgItemText(dialog, controlId, buffer, sizeof buffer);
-    std::string text = buffer;
-    trimLeadingSpaces(text);
-    SetDlgItemText(dialog, controlId, text.c_str());
-    if (!text.empty())
-        if (HWND edit = GetDlgItem(dialog, controlId))
-            PostMessage(edit, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
-}
-
 bool commitQuietDateField(HWND dialog, int controlId, std::string& out, int16_t& month, int16_t& day,
                           int16_t& year)
 {

@@ -7,10 +7,6 @@
 #include <cstdint>
 #include <string>
 
-// On entering an edit: the leading spaces go and the whole text is selected, ready to be typed
-// over.
-void prepareEditForTyping(HWND dialog, int controlId);
-
 // On leaving a date edit: reads it with the typed-date rules of input/datetext.h, quietly (no
 // announcement to the main window). A valid date is stored in month, day and year and shown in
 // long form, and out receives the typed form; an empty edit gives an empty out and changes

@@ -11,6 +11,7 @@
 #include "schedule/schedulerows.h"
 #include "schedule/ui/fieldediting.h"
 #include "ui/shellstate.h"
+#include "ui/windowservices.h"
 
 namespace {
 
@@ -200,7 +201,7 @@ LRESULT onCommand(ShellState& shell, HWND view, int id, UINT code)
         return TRUE;
     case AMORT_TITLE_EDIT:
         if (code == EN_SETFOCUS)
-            prepareEditForTyping(view, AMORT_TITLE_EDIT);
+            prepareFieldForEditing(view, AMORT_TITLE_EDIT);
         else if (code == EN_KILLFOCUS)
             readTitle(view, shell.calc.state);
         return TRUE;

@@ -15,6 +15,7 @@
 #include "schedule/ui/scheduleview.h"
 #include "ui/messageboxes.h"
 #include "ui/shellstate.h"
+#include "ui/windowservices.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ LRESULT onCommand(ShellState& shell, HWND dialog, int id, UINT code)
         return TRUE;
     case SUBTOTAL_END_DATE:
         if (code == EN_SETFOCUS)
-            prepareEditForTyping(dialog, SUBTOTAL_END_DATE);
+            prepareFieldForEditing(dialog, SUBTOTAL_END_DATE);
         else if (code == EN_KILLFOCUS)
             commitEndDate(shell, dialog);
         return TRUE;

@@ -176,6 +176,33 @@ TEST_F(PanelDialogTest, OptionsSpeaksOfDepositsForSavingsAndClosesByItsIcon)
     EXPECT_EQ(shell().calc.state.paymentTiming, TIMING_ARREARS);
 }
 
+// Regression: in the savings kind the payment heading "Deposit &Options" shares its mnemonic
+// with the Options button, and Alt+O only moved the focus to the button.
+TEST_F(PanelDialogTest, AltOOpensOptionsInBothKinds)
+{
+    start();
+    for (int kind : {KIND_LOAN_ANNUITY, KIND_SAVINGS_INVESTMENT}) {
+        if (shell().calc.state.kind != kind)
+            click(CALC_MODE_BUTTON);
+        ASSERT_EQ(shell().calc.state.kind, kind);
+        std::string opened;
+        inDialog({[&](HWND d) {
+            opened = dialogTemplateName(d);
+            pressKey(d, OPT_OK, Qt::Key_Escape);
+        }});
+        SetFocus(item(CALC_PERIODS_EDIT));
+        QTest::keyClick(widget(CALC_PERIODS_EDIT), Qt::Key_O, Qt::AltModifier);
+        // The button shows itself pressed for a moment before it acts.
+        for (int i = 0; i < 50 && opened.empty(); ++i) {
+            QTest::qWait(10);
+            pump();
+        }
+        untilClosed();
+        EXPECT_EQ(opened, "OPTIONS") << "kind " << kind;
+        EXPECT_EQ(shown(CALC_PERIODS_EDIT), "") << "the letter was typed into the field";
+    }
+}
+
 TEST_F(PanelDialogTest, NegativeNumbersChangesHowTheFieldsShowANegativeAmount)
 {
     struct Look {

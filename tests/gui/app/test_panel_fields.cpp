@@ -4,6 +4,9 @@
 // date with message 355, and the keyboard walks the column of fields.
 #include "test_panel_fixture.h"
 
+#include <QApplication>
+#include <QCursor>
+
 #include <cmath>
 
 TEST_F(PanelTest, TypedNumbersAndExpressionsAreStoredAndShownInTheFieldsForm)
@@ -266,6 +269,27 @@ TEST_F(PanelTest, TheKeyboardWalksTheColumnOfFields)
     EXPECT_NEAR(shell().calc.state.principal, 200000, 0.5);
 }
 
+// Regression: a click into a filled field placed the caret in the old text, so the typed value
+// was appended ("$ 250,000.00200000", read as 250000.002) and the old value stayed.
+TEST_F(PanelTest, AClickIntoAFilledFieldPreparesItAsTabDoes)
+{
+    start();
+    typeInto(CALC_PRINCIPAL_EDIT, "250000");
+    SetFocus(item(CALC_RATE_EDIT));
+    pump();
+    ASSERT_EQ(shown(CALC_PRINCIPAL_EDIT), "$ 250,000.00");
+    QWidget* field = widget(CALC_PRINCIPAL_EDIT);
+    QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, QPoint(field->width() - 8, field->height() / 2));
+    pump();
+    ASSERT_EQ(focusedId(), CALC_PRINCIPAL_EDIT);
+    EXPECT_EQ(fieldText(CALC_PRINCIPAL_EDIT), "$ 250,000.00") << "the centring blanks go";
+    QTest::keyClicks(field, "200000");
+    pump();
+    key(field, Qt::Key_Tab);
+    EXPECT_EQ(shell().calc.state.principal, 200000.0);
+    EXPECT_EQ(shown(CALC_PRINCIPAL_EDIT), "$ 200,000.00");
+}
+
 TEST_F(PanelTest, PerScheduleStaysUntilTheUserTypesOverIt)
 {
     start();
@@ -300,11 +324,17 @@ TEST_F(PanelTest, ShiftF1ArmsHelpModeAndTheNextClickOnThePanelOpensHelp)
     start();
     enterLoan();
     click(CALC_PERIODS_EDIT);
+    auto cursorShape = [] {
+        const QCursor* cursor = QApplication::overrideCursor();
+        return cursor ? cursor->shape() : Qt::ArrowCursor;
+    };
     key(focusWidget(), Qt::Key_F1, Qt::ShiftModifier);
     EXPECT_EQ(shell().helpMode, 1);
+    EXPECT_EQ(cursorShape(), Qt::WhatsThisCursor) << "help mode shows no cue";
     clearHelpRequestLog();
     click(CALC_PAYMENT_BUTTON);
     EXPECT_EQ(shell().helpMode, 0);
+    EXPECT_EQ(cursorShape(), Qt::ArrowCursor);
     ASSERT_EQ(helpRequests().size(), 1u);
     EXPECT_EQ(helpRequests()[0].command, HELP_CONTEXT);
     EXPECT_EQ(helpRequests()[0].data, 1101u);
@@ -312,9 +342,13 @@ TEST_F(PanelTest, ShiftF1ArmsHelpModeAndTheNextClickOnThePanelOpensHelp)
     EXPECT_EQ(shell().computingDialog, nullptr);
 
     // Escape disarms it; the next click acts again.
+    SetFocus(item(CALC_PERIODS_EDIT));   // back from the help window
     key(focusWidget(), Qt::Key_F1, Qt::ShiftModifier);
+    EXPECT_EQ(shell().helpMode, 1);
+    EXPECT_EQ(cursorShape(), Qt::WhatsThisCursor);
     key(focusWidget(), Qt::Key_Escape);
     EXPECT_EQ(shell().helpMode, 0);
+    EXPECT_EQ(cursorShape(), Qt::ArrowCursor);
     click(CALC_PAYMENT_TIMING);
     EXPECT_EQ(label(CALC_PAYMENT_TIMING), "In Advance");
 }

@@ -127,7 +127,9 @@ TEST_F(ComputingTest, EscapeInComputingCancelsLikeItsButton)
     EXPECT_EQ(statusText(), " Calculation required");
 }
 
-TEST_F(ComputingTest, CancelStillWorksWhileTheDialogKeepsItsMinimumTime)
+// Regression: a Cancel after the result was in left the new value in the field while the
+// status bar said "Calculation required" and Schedule was grayed.
+TEST_F(ComputingTest, CancelWhileTheDialogKeepsItsMinimumTimeClosesItAndKeepsTheValidResult)
 {
     start();
     enterMonthlyLoan();
@@ -137,6 +139,11 @@ TEST_F(ComputingTest, CancelStillWorksWhileTheDialogKeepsItsMinimumTime)
     EXPECT_EQ(shell().computingDialog, nullptr);
     EXPECT_LT(shell().computing.minimumTicks, COMPUTING_MINIMUM_TICKS);
     EXPECT_TRUE(IsWindowEnabled(shell().mainWindow));
+    EXPECT_NE(fieldText(109).find("$ 1,39"), std::string::npos) << fieldText(109);
+    EXPECT_GT(shell().calc.state.payment, 1390.0) << "the solved payment was dropped";
+    EXPECT_EQ(statusText(), " Registers valid ");
+    EXPECT_TRUE(IsWindowEnabled(item(204))) << "the Schedule button";
+    EXPECT_TRUE(messageBoxLog().empty());
 }
 
 TEST_F(ComputingTest, ClosingTheMainWindowDuringASolveStopsTheSolveAndTheProgramRuns)

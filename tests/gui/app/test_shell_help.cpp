@@ -8,6 +8,7 @@
 #include "resources/stringtable.h"
 #include "ui/help.h"
 #include "ui/helpcontexts.h"
+#include "ui/helpviewer.h"
 #include "exchange/helpfile.h"
 #include "ui/messageboxes.h"
 
@@ -110,6 +111,58 @@ TEST_F(ShellTest, F1OnAHighlightedMenuItemOpensItsTopicAndDoesNotRunIt)
     EXPECT_EQ(lastHelpContext(), 1206u);
     EXPECT_TRUE(IsWindow(shell().mainWindow)) << "Exit was carried out";
     EXPECT_EQ(shell().helpMode, 0);
+}
+
+// Regression: Qt's menus skipped grayed items with the keyboard, so F1 could not reach Save
+// before there was anything to save.
+TEST_F(ShellTest, F1OnAGrayedMenuItemReachedWithTheKeyboardOpensItsTopic)
+{
+    start();
+    HMENU file = GetSubMenu(GetMenu(shell().mainWindow), 0);
+    ASSERT_TRUE(GetMenuState(file, IDM_SAVE, MF_BYCOMMAND) & MF_GRAYED);
+    QMenu* popup = popupMenuWidget(file);
+    ASSERT_NE(popup, nullptr);
+    popup->popup(QPoint(0, 0));
+    popup->setActiveAction(menuItemAction(file, IDM_OPEN));
+    QTest::keyClick(popup, Qt::Key_Down);
+    ASSERT_EQ(popup->activeAction(), menuItemAction(file, IDM_SAVE)) << "the keyboard skipped Save";
+    QTest::keyClick(popup, Qt::Key_F1);
+    pump();
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(lastHelpContext(), 1202u);
+    EXPECT_EQ(shell().helpMode, 0);
+    EXPECT_TRUE(GetMenuState(file, IDM_SAVE, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_TRUE(messageBoxLog().empty()) << "Save was carried out";
+
+    // Enter on the grayed item still does nothing.
+    popup->popup(QPoint(0, 0));
+    popup->setActiveAction(menuItemAction(file, IDM_SAVE));
+    clearHelpRequestLog();
+    QTest::keyClick(popup, Qt::Key_Return);
+    pump();
+    popup->hide();
+    EXPECT_TRUE(helpRequestLog().empty());
+    EXPECT_TRUE(messageBoxLog().empty());
+}
+
+TEST_F(ShellTest, TheHelpWindowClosesWithEscAndListsItsContentsAsTheMenusRead)
+{
+    start();
+    choose(IDM_HELP_CONTENTS);
+    HelpViewer& viewer = program_->helpViewer();
+    ASSERT_TRUE(viewer.isVisible());
+    const std::string list = viewer.currentText().toStdString();
+    auto at = [&list](const char* title) { return list.find(title); };
+    // The File menu from the top, then Edit, View and Help, then the calculator.
+    const char* reading[] = {"New", "Open", "Save As", "Export to File", "Print Setup", "Exit",
+                             "Subtotal Setting", "View Schedule", "About Norvale Sumwise",
+                             "Loans and Annuities", "Start Date", "Typing values and expressions"};
+    for (size_t i = 1; i < std::size(reading); ++i) {
+        ASSERT_NE(at(reading[i]), std::string::npos) << reading[i];
+        EXPECT_LT(at(reading[i - 1]), at(reading[i])) << reading[i - 1] << " before " << reading[i];
+    }
+    QTest::keyClick(&viewer, Qt::Key_Escape);
+    EXPECT_FALSE(viewer.isVisible());
 }
 
 TEST_F(ShellTest, ShiftF1ThenClearCalculatorOpensItsTopicAndKeepsTheValues)

@@ -8,7 +8,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QKeySequence>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -366,6 +368,86 @@ TEST_F(DialogTest, KeysInADialogOpenedByAClickGoThroughItsLoop)
     QTest::mouseClick(widget(GetDlgItem(view, NESTED_BUTTON)), Qt::LeftButton);
     pump({view});
     EXPECT_EQ(result, IDCANCEL);
+}
+
+} // namespace
+
+namespace {
+
+// Regression: the Yes/No boxes took only Alt+Y and Alt+N; a plain letter did nothing.
+TEST_F(DialogTest, InAYesNoBoxThePlainLettersYAndNChoose)
+{
+    struct Case {
+        Qt::Key key;
+        UINT style;
+        int answer;
+    };
+    const Case cases[] = {
+        {Qt::Key_Y, MB_YESNO | MB_DEFBUTTON2, IDYES},
+        {Qt::Key_N, MB_YESNO, IDNO},
+        {Qt::Key_N, MB_YESNOCANCEL, IDNO},
+    };
+    setMessageBoxAnswerer([](const MessageBoxRecord&) { return 0; });   // the boxes stay up
+    for (const Case& c : cases) {
+        QTimer::singleShot(50, [key = c.key] { QTest::keyClick(QApplication::focusWidget(), key); });
+        EXPECT_EQ(MessageBox(nullptr, "Clear Norvale Sumwise?", "Clear", c.style | MB_ICONQUESTION), c.answer)
+            << "key " << QKeySequence(c.key).toString().toStdString();
+    }
+}
+
+TEST_F(DialogTest, AMessageBoxIsCentredOverItsOwnerAndIsADialogStayingWithIt)
+{
+    HWND owner = topWindow(600, 400);
+    MoveWindow(owner, 100, 80, 600, 400, FALSE);
+    setMessageBoxAnswerer([](const MessageBoxRecord&) { return 0; });
+    RECT boxRect{};
+    QWidget* boxWindow = nullptr;
+    QWindow* transientParent = nullptr;
+    QTimer::singleShot(50, [&] {
+        HWND box = activeModalWindow();
+        ASSERT_TRUE(box);
+        GetWindowRect(box, &boxRect);
+        boxWindow = widget(box)->window();
+        transientParent = boxWindow->windowHandle()->transientParent();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    MessageBox(owner, "The values are too large for the calculation.", "Norvale Sumwise", MB_OK | MB_ICONEXCLAMATION);
+    RECT ownerRect;
+    GetWindowRect(owner, &ownerRect);
+    const QPoint ownerCentre((ownerRect.left + ownerRect.right) / 2, (ownerRect.top + ownerRect.bottom) / 2);
+    const QPoint boxCentre((boxRect.left + boxRect.right) / 2, (boxRect.top + boxRect.bottom) / 2);
+    EXPECT_LE((boxCentre - ownerCentre).manhattanLength(), 2) << "box at " << boxRect.left << "," << boxRect.top;
+    EXPECT_EQ(transientParent, widget(owner)->window()->windowHandle());
+}
+
+TEST_F(DialogTest, OwnedWindowsAreDialogsWithoutMinimizeAndACaptionTakesBothOfItsBits)
+{
+    HWND owner = topWindow();
+    HWND captioned = modeless(dialogTemplate({}, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX), owner);
+    QWidget* top = widget(captioned)->window();
+    EXPECT_EQ(top->windowType(), Qt::Dialog);
+    EXPECT_FALSE(top->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(top->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(top->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(top->windowHandle()->transientParent(), widget(owner)->window()->windowHandle());
+
+    // WS_BORDER or WS_DLGFRAME alone is a frame without a title: the layer draws a one-pixel edge
+    // around the client area, and a modal frame without a caption gets the same.
+    for (DWORD style : {WS_POPUP | WS_BORDER, WS_POPUP | WS_DLGFRAME, WS_POPUP | DS_MODALFRAME}) {
+        HWND framed = modeless(dialogTemplate({}, style), owner);
+        ShowWindow(framed, SW_SHOWNOACTIVATE);
+        QWidget* frame = widget(framed)->window();
+        EXPECT_TRUE(frame->windowFlags().testFlag(Qt::FramelessWindowHint)) << std::hex << style;
+        RECT client;
+        RECT outside;
+        GetClientRect(framed, &client);
+        GetWindowRect(framed, &outside);
+        EXPECT_EQ(outside.right - outside.left, client.right + 2) << std::hex << style;
+        EXPECT_EQ(frame->width(), client.right + 2) << std::hex << style;
+        EXPECT_EQ(widget(framed)->mapTo(frame, QPoint(0, 0)), QPoint(1, 1)) << std::hex << style;
+    }
+    // An unowned window of an own class stays an ordinary window.
+    EXPECT_EQ(widget(owner)->window()->windowType(), Qt::Window);
 }
 
 } // namespace

@@ -249,4 +249,69 @@ TEST_F(InputTest, KeyStateIsTheStateWhenTheMessageArrived)
     EXPECT_TRUE(shiftWithF1) << "Shift was down with F1, though it is up by the time the loop runs";
 }
 
+
+// Regression: a click into a filled field left the caret where the click was, so typing
+// appended to the old value ("$ 250,000.00" became "$ 250,000.00200000").
+TEST_F(InputTest, AClickThatFocusesAnEditLeavesTheSelectionItsDialogPostedOnEnSetFocus)
+{
+    // The dialog prepares a field as the program's fields do: the selection is posted.
+    reaction() = [this](HWND, UINT message, WPARAM wParam, LPARAM lParam, bool& handled) -> LRESULT {
+        handled = false;
+        if (message == WM_COMMAND && HIWORD(static_cast<std::uintptr_t>(lParam)) == EN_SETFOCUS)
+            PostMessage(GetDlgItem(dialog, static_cast<int>(LOWORD(wParam))), EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
+        return 0;
+    };
+    SetDlgItemText(dialog, EDIT_B, "$ 250,000.00");
+    QTest::mouseClick(item(EDIT_B), Qt::LeftButton, Qt::NoModifier, QPoint(30, 5));
+    pump({dialog});
+    EXPECT_EQ(GetFocus(), GetDlgItem(dialog, EDIT_B));
+    QTest::keyClicks(item(EDIT_B), "200000");
+    pump({dialog});
+    EXPECT_EQ(getDlgItemText(dialog, EDIT_B), "200000");
+    // A second click into the field that has the focus places the caret, as usual.
+    QTest::mouseClick(item(EDIT_B), Qt::LeftButton, Qt::NoModifier, QPoint(2, 5));
+    pump({dialog});
+    QTest::keyClicks(item(EDIT_B), "1");
+    pump({dialog});
+    EXPECT_EQ(getDlgItemText(dialog, EDIT_B), "1200000");
+}
+
+TEST_F(InputTest, AltWithALetterThatIsNoMnemonicTypesNothing)
+{
+    SetDlgItemText(dialog, EDIT_A, "12");
+    SendMessage(GetDlgItem(dialog, EDIT_A), EM_SETSEL, 0, MAKELPARAM(2, 2));
+    for (Qt::Key key : {Qt::Key_U, Qt::Key_Q, Qt::Key_5})
+        QTest::keyClick(item(EDIT_A), key, Qt::AltModifier);
+    pump({dialog});
+    EXPECT_EQ(getDlgItemText(dialog, EDIT_A), "12");
+    QTest::keyClicks(item(EDIT_A), "3");
+    pump({dialog});
+    EXPECT_EQ(getDlgItemText(dialog, EDIT_A), "123") << "plain keys still type";
+    // A mnemonic still acts (a push button shows itself pressed for a moment first).
+    QTest::keyClick(item(EDIT_A), Qt::Key_O, Qt::AltModifier);
+    QTest::qWait(150);
+    pump({dialog});
+    EXPECT_EQ(clicks(), std::vector<int>{BUTTON_OTHER});
+}
+
+TEST_F(InputTest, ALabelWithTheMnemonicOfTheButtonAfterItLeavesTheKeyToTheButton)
+{
+    // A heading relabelled with the same mnemonic as the button that follows it.
+    constexpr int HEADING = 120;
+    constexpr int OPTIONS = 121;
+    HWND form = modeless(dialogTemplate({
+        {EDIT_A, "Edit", "", ES_LEFT | WS_TABSTOP | WS_BORDER | WS_VISIBLE, 4, 4, 80, 12},
+        {HEADING, "Static", "Payment Options", SS_LEFT | WS_VISIBLE, 4, 20, 80, 10},
+        {OPTIONS, "Button", "&Options...", BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 4, 40, 60, 14},
+    }));
+    SetDlgItemText(form, HEADING, "Deposit &Options");
+    SetFocus(GetDlgItem(form, EDIT_A));
+    pump({form});
+    seen().clear();
+    QTest::keyClick(widget(GetDlgItem(form, EDIT_A)), Qt::Key_O, Qt::AltModifier);
+    QTest::qWait(150);
+    pump({form});
+    EXPECT_EQ(clicks(), std::vector<int>{OPTIONS}) << "the key was ambiguous and only moved the focus";
+}
+
 } // namespace

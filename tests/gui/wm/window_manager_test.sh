@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# The program's windows under a real window manager (openbox on a private Xvfb display), as a
+# user on a desktop meets them: About and the message boxes are dialogs transient for the main
+# window, a click on the main window's title leaves the dialog on top and active, and a message
+# box comes up centred over the main window and is answered with the plain letter N.
+#   window_manager_test.sh <build folder>
+# Skips (exit 77) with the reason when the display or the window manager cannot be started.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+program="$build/bin/nsumwisese"
+scratch=$(mktemp -d)
+pids=()
+cleanup() {
+    local i
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[$i]}" 2>/dev/null || true; done
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do wait "${pids[$i]}" 2>/dev/null || true; done
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+skip() { echo "SKIPPED: $*"; exit 77; }
+fail() { echo "FAIL: $*" >&2; exit 1; }
+# Waits up to $1 tenths of a second for the command after it to succeed.
+within() {
+    local tenths=$1; shift
+    for ((n = 0; n < tenths; n++)); do "$@" && return 0; sleep 0.1; done
+    return 1
+}
+
+for tool in Xvfb openbox xprop xwininfo xdotool; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/deps.sh installs it)"
+done
+[ -x "$program" ] || fail "no program at $program"
+
+# A display of our own: Xvfb picks a free number and writes it to fd 3.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+pids+=($!)
+within 50 test -s "$scratch/display" || skip "Xvfb did not start: $(tail -1 "$scratch/xvfb.log")"
+export DISPLAY=":$(head -1 "$scratch/display")"
+openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
+pids+=($!)
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+within 50 wm_running || skip "openbox did not start: $(tail -1 "$scratch/openbox.log")"
+
+mkdir -p "$scratch/home/.config" "$scratch/run" "$scratch/work"
+chmod 700 "$scratch/run"
+(cd "$scratch/work" && HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" \
+    XDG_RUNTIME_DIR="$scratch/run" QT_QPA_PLATFORM=xcb exec "$program" -i >"$scratch/app.log" 2>&1) &
+pids+=($!)
+
+clients() { xprop -root _NET_CLIENT_LIST | grep -o '0x[0-9a-f]*' || true; }
+stacking() { xprop -root _NET_CLIENT_LIST_STACKING | grep -o '0x[0-9a-f]*' || true; }
+active() { printf '0x%x\n' "$(xprop -root _NET_ACTIVE_WINDOW | grep -o '0x[0-9a-f]*' | head -1)"; }
+hex() { printf '0x%x\n' "$1"; }
+# The one client besides the main window, once there is one.
+other_client() { clients | while read -r w; do [ "$(hex "$w")" != "$main" ] && hex "$w"; done | head -1; }
+one_other() { [ -n "$(other_client)" ]; }
+# The window's type: the first of its list (Qt names NORMAL after DIALOG as a fallback).
+type_of() { xprop -id "$1" _NET_WM_WINDOW_TYPE | sed 's/.*= //; s/,.*//'; }
+transient_for() { xprop -id "$1" WM_TRANSIENT_FOR | grep -o '0x[0-9a-f]*' | head -1 | xargs -r printf '0x%x\n'; }
+# Absolute place and size of a client's contents: x y width height.
+geometry() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+        /^ *Width/ {w=$NF} /^ *Height/ {h=$NF} END {print x, y, w, h}'
+}
+above() {   # $1 is above $2 in the stacking order (bottom to top)
+    local order; order=$(stacking | xargs -n1 printf '0x%x\n')
+    local a b; a=$(grep -nx "$1" <<<"$order" | cut -d: -f1); b=$(grep -nx "$2" <<<"$order" | cut -d: -f1)
+    [ -n "$a" ] && [ -n "$b" ] && [ "$a" -gt "$b" ]
+}
+main_up() { [ "$(clients | wc -l)" -ge 1 ]; }
+within 100 main_up || fail "the main window did not appear ($(tail -3 "$scratch/app.log"))"
+main=$(hex "$(clients | head -1)")
+sleep 0.5
+[ "$(type_of "$main")" = "_NET_WM_WINDOW_TYPE_NORMAL" ] || fail "the main window's type is $(type_of "$main")"
+
+# About, from the Help menu.
+xdotool windowactivate --sync "$main" 2>/dev/null || true
+xdotool key --clearmodifiers alt+h
+sleep 0.3
+xdotool key --clearmodifiers a
+within 50 one_other || fail "About did not open"
+about=$(other_client)
+sleep 0.5
+[ "$(type_of "$about")" = "_NET_WM_WINDOW_TYPE_DIALOG" ] || fail "About's type is $(type_of "$about")"
+[ "$(transient_for "$about")" = "$main" ] || fail "About is transient for '$(transient_for "$about")', not the main window $main"
+
+# A click on the main window's title bar: About stays above it and keeps the keyboard.
+read -r mx my mw mh < <(geometry "$main")
+xdotool mousemove $((mx + mw / 2)) $((my - 8)) click 1
+sleep 0.8
+above "$about" "$main" || fail "a click on the main window's title raised it over About ($(stacking | tr '\n' ' '))"
+[ "$(active)" = "$about" ] || fail "after the click the active window is $(active), not About $about"
+xdotool key --clearmodifiers Escape
+gone() { [ -z "$(other_client)" ]; }
+within 50 gone || fail "Escape did not close About"
+
+# A question: type a principal, then Edit > Clear Calculator asks "Clear Norvale Sumwise?".
+xdotool windowactivate --sync "$main" 2>/dev/null || true
+sleep 0.3
+for key in Tab Tab Tab; do xdotool key --clearmodifiers "$key"; sleep 0.1; done
+xdotool type --delay 30 1000
+xdotool key --clearmodifiers Tab
+sleep 0.2
+xdotool key --clearmodifiers alt+e
+sleep 0.3
+xdotool key --clearmodifiers c
+within 50 one_other || fail "Clear Calculator asked no question"
+box=$(other_client)
+sleep 0.5
+[ "$(type_of "$box")" = "_NET_WM_WINDOW_TYPE_DIALOG" ] || fail "the box's type is $(type_of "$box")"
+[ "$(transient_for "$box")" = "$main" ] || fail "the box is transient for '$(transient_for "$box")', not $main"
+read -r mx my mw mh < <(geometry "$main")
+read -r bx by bw bh < <(geometry "$box")
+dx=$(( (bx + bw / 2) - (mx + mw / 2) )); dy=$(( (by + bh / 2) - (my + mh / 2) ))
+# The nominal frame of the layer and the window manager's real one differ by a few pixels.
+[ ${dx#-} -le 16 ] && [ ${dy#-} -le 24 ] || fail "the box is not centred over the main window (off by $dx, $dy)"
+xdotool key --clearmodifiers n
+within 50 gone || fail "the plain letter N did not answer the box"
+echo "the dialogs stay with the main window under openbox"
