@@ -424,6 +424,7 @@ TEST_F(DialogTest, OwnedWindowsAreDialogsWithoutMinimizeAndACaptionTakesBothOfIt
 {
     HWND owner = topWindow();
     HWND captioned = modeless(dialogTemplate({}, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX), owner);
+    ShowWindow(captioned, SW_SHOWNOACTIVATE);
     QWidget* top = widget(captioned)->window();
     EXPECT_EQ(top->windowType(), Qt::Dialog);
     EXPECT_FALSE(top->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
