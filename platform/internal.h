@@ -108,6 +108,7 @@ HWND createWindowRecord(WindowKind kind, const std::string& className, DWORD sty
 // The widget of an own-class window or dialog: a child of parent's client area, or a
 // top-level window (with a menu bar above its client area when menu is set).
 void makeOwnWidgets(HWND hwnd, HWND parent, bool withMenuBar);
+void linkToOwner(HWND hwnd);
 void setTopLevelGeometry(HWND hwnd, int x, int y, int width, int height);
 QSize nonClientSize(HWND hwnd);
 HWND topLevelOf(HWND hwnd);

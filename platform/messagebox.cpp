@@ -28,8 +28,9 @@ MessageBoxState& boxes()
     return s;
 }
 
-// Room in a title bar beside the caption: the window's icon, the close button and the margins.
-constexpr int CAPTION_DECORATION_PIXELS = 96;
+// Room in a title bar beside the caption: the window's icon, the buttons a window manager may
+// put there (some give a dialog all three) and the margins.
+constexpr int CAPTION_DECORATION_PIXELS = 128;
 
 struct Button {
     int id;

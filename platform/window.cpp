@@ -300,12 +300,21 @@ void makeOwnWidgets(HWND hwnd, HWND parent, bool withMenuBar)
         flags |= Qt::FramelessWindowHint;
     }
     top->setWindowFlags(flags);
-    if (parent && parent->widget) {
-        QWidget* ownerTop = parent->widget->window();
-        ownerTop->winId();
-        top->winId();
+}
+
+// An owned window is transient for its owner's window: the window manager keeps it above the
+// owner. Set just before the window is first shown: a native window made earlier would take
+// its later moves as the place of its client area instead of its frame.
+void linkToOwner(HWND hwnd)
+{
+    if (!hwnd->topLevel || !isLive(hwnd->owner) || !hwnd->owner->widget)
+        return;
+    QWidget* top = outer(hwnd);
+    QWidget* ownerTop = hwnd->owner->widget->window();
+    top->winId();
+    ownerTop->winId();
+    if (top->windowHandle()->transientParent() != ownerTop->windowHandle())
         top->windowHandle()->setTransientParent(ownerTop->windowHandle());
-    }
 }
 
 QSize nonClientSize(HWND hwnd)
@@ -719,6 +728,8 @@ BOOL ShowWindow(HWND hwnd, int command)
         return FALSE;
     QWidget* w = outer(hwnd);
     bool wasVisible = w->isVisible();
+    if (command != SW_HIDE)
+        linkToOwner(hwnd);
     switch (command) {
     case SW_HIDE:
         w->hide();

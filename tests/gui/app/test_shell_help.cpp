@@ -165,6 +165,34 @@ TEST_F(ShellTest, TheHelpWindowClosesWithEscAndListsItsContentsAsTheMenusRead)
     EXPECT_FALSE(viewer.isVisible());
 }
 
+// The dialog is known by the template it was made from, not by its caption.
+TEST_F(ShellTest, F1InAModalDialogOpensTheTopicOfItsTemplatesControl)
+{
+    start();
+    struct Case {
+        UINT command;
+        int control;
+        uint32_t context;
+    };
+    const Case cases[] = {{IDM_NEGATIVE_NUMBERS, 414, 2218}, {IDM_NEGATIVE_NUMBERS, 410, 2216}};
+    for (const Case& c : cases) {
+        std::function<void()> f1InDialog;
+        f1InDialog = [&] {
+            HWND dialog = activeModalWindow();
+            if (!dialog) {
+                later(10, f1InDialog);
+                return;
+            }
+            SetFocus(GetDlgItem(dialog, c.control));
+            QTest::keyClick(widgetOf(GetFocus()), Qt::Key_F1);
+            PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+        };
+        later(0, f1InDialog);
+        choose(c.command);
+        EXPECT_EQ(lastHelpContext(), c.context) << "control " << c.control;
+    }
+}
+
 TEST_F(ShellTest, ShiftF1ThenClearCalculatorOpensItsTopicAndKeepsTheValues)
 {
     start();

@@ -8,7 +8,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QGuiApplication>
 #include <QKeySequence>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
@@ -418,12 +420,23 @@ TEST_F(DialogTest, AMessageBoxIsCentredOverItsOwnerAndIsADialogStayingWithIt)
     const QPoint boxCentre((boxRect.left + boxRect.right) / 2, (boxRect.top + boxRect.bottom) / 2);
     EXPECT_LE((boxCentre - ownerCentre).manhattanLength(), 2) << "box at " << boxRect.left << "," << boxRect.top;
     EXPECT_EQ(transientParent, widget(owner)->window()->windowHandle());
+
+    // Without an owner: the middle of the screen.
+    QTimer::singleShot(50, [&] {
+        GetWindowRect(activeModalWindow(), &boxRect);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    MessageBox(nullptr, "Low memory condition. Cannot show help.", "Norvale Sumwise", MB_OK | MB_ICONHAND);
+    const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    const QPoint unownedCentre((boxRect.left + boxRect.right) / 2, (boxRect.top + boxRect.bottom) / 2);
+    EXPECT_LE((unownedCentre - screenCentre).manhattanLength(), 2);
 }
 
 TEST_F(DialogTest, OwnedWindowsAreDialogsWithoutMinimizeAndACaptionTakesBothOfItsBits)
 {
     HWND owner = topWindow();
     HWND captioned = modeless(dialogTemplate({}, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX), owner);
+    ShowWindow(captioned, SW_SHOWNOACTIVATE);
     QWidget* top = widget(captioned)->window();
     EXPECT_EQ(top->windowType(), Qt::Dialog);
     EXPECT_FALSE(top->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));

@@ -62,6 +62,14 @@ geometry() {
     xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
         /^ *Width/ {w=$NF} /^ *Height/ {h=$NF} END {print x, y, w, h}'
 }
+# Whether the window asks for no minimize and no maximize (the Motif hints' functions word:
+# not "all", and neither 0x08 minimize nor 0x10 maximize). Some window managers (openbox among
+# them) still draw those buttons on dialogs; the hints are what the program can say.
+no_min_max() {
+    local words; words=$(xprop -id "$1" _MOTIF_WM_HINTS | sed 's/.*= //' | tr -d ' ')
+    local flags functions; flags=$(cut -d, -f1 <<<"$words"); functions=$(cut -d, -f2 <<<"$words")
+    [ -n "$functions" ] && (( (flags & 1) && !(functions & 0x19) ))
+}
 above() {   # $1 is above $2 in the stacking order (bottom to top)
     local order; order=$(stacking | xargs -n1 printf '0x%x\n')
     local a b; a=$(grep -nx "$1" <<<"$order" | cut -d: -f1); b=$(grep -nx "$2" <<<"$order" | cut -d: -f1)
@@ -83,6 +91,7 @@ about=$(other_client)
 sleep 0.5
 [ "$(type_of "$about")" = "_NET_WM_WINDOW_TYPE_DIALOG" ] || fail "About's type is $(type_of "$about")"
 [ "$(transient_for "$about")" = "$main" ] || fail "About is transient for '$(transient_for "$about")', not the main window $main"
+no_min_max "$about" || fail "About offers minimize or maximize ($(xprop -id "$about" _MOTIF_WM_HINTS))"
 
 # A click on the main window's title bar: About stays above it and keeps the keyboard.
 read -r mx my mw mh < <(geometry "$main")
@@ -109,11 +118,12 @@ box=$(other_client)
 sleep 0.5
 [ "$(type_of "$box")" = "_NET_WM_WINDOW_TYPE_DIALOG" ] || fail "the box's type is $(type_of "$box")"
 [ "$(transient_for "$box")" = "$main" ] || fail "the box is transient for '$(transient_for "$box")', not $main"
+no_min_max "$box" || fail "the box offers minimize or maximize"
 read -r mx my mw mh < <(geometry "$main")
 read -r bx by bw bh < <(geometry "$box")
 dx=$(( (bx + bw / 2) - (mx + mw / 2) )); dy=$(( (by + bh / 2) - (my + mh / 2) ))
 # The nominal frame of the layer and the window manager's real one differ by a few pixels.
-[ ${dx#-} -le 16 ] && [ ${dy#-} -le 24 ] || fail "the box is not centred over the main window (off by $dx, $dy)"
+[ ${dx#-} -le 8 ] && [ ${dy#-} -le 8 ] || fail "the box is not centred over the main window (off by $dx, $dy)"
 xdotool key --clearmodifiers n
 within 50 gone || fail "the plain letter N did not answer the box"
 echo "the dialogs stay with the main window under openbox"
