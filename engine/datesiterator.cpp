@@ -170,10 +170,20 @@ StreamWalk& walkOf(Calculation& calc, uint16_t stream, int16_t& step, int16_t& p
     step = payment ? paymentStepCode(s.paymentFrequency) : compoundStepCode(s.compoundFrequency);
     preferred = payment ? it.paymentDayOfMonth : it.compoundDayOfMonth;
     const DayNumber first = payment ? it.firstPaymentDate : it.firstCompoundDate;
-    if (!w.dates.empty() && w.startDay == day && w.startMonth == month && w.startYear == year &&
-        w.step == step && w.preferred == preferred && w.semiFirst == it.semiFirstDay &&
-        w.semiSecond == it.semiSecondDay && w.first == first)
+    const auto madeFromThese = [&](const StreamWalk& walk) {
+        return !walk.dates.empty() && walk.startDay == day && walk.startMonth == month &&
+               walk.startYear == year && walk.step == step && walk.preferred == preferred &&
+               walk.semiFirst == it.semiFirstDay && walk.semiSecond == it.semiSecondDay && walk.first == first;
+    };
+    if (madeFromThese(w))
         return w;
+    // Payments and compounding on the same days (monthly both, from one start date) step
+    // alike: the other stream's walk is this one's.
+    const StreamWalk& other = payment ? calc.walks.compound : calc.walks.payment;
+    if (madeFromThese(other)) {
+        w = other;
+        return w;
+    }
     // RESET_DATE.
     w.dates.clear();
     w.startDay = w.day = day;

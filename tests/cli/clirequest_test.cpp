@@ -282,6 +282,41 @@ TEST(ParseBatchLine, TakesTheOptionsAsKeys)
     EXPECT_EQ(request.balloon, "-0.5");
 }
 
+// Plain lines are read without the JSON library; spelling a key with an escape (\u0073 is
+// "s") sends the same line through the library. Both must give the same request.
+TEST(ParseBatchLine, PlainLinesReadAsTheJsonLibraryReadsThem)
+{
+    const char* lines[] = {
+        R"({"solve":"payment","principal":250000,"rate":"6.5","periods":360,"start":"1/15/2027"})",
+        R"( { "solve" : "rate" , "payment" : -0 , "balloon" : -0.0 , "principal" : 0.1 }	)",
+        R"({"solve":"periods","payment":1.5e1,"principal":1E-2,"balloon":12345678901234567,"rate":0.000001})",
+        R"({"solve":"balloon","payment":9007199254740993,"principal":-123.456e2,"rate":"7.25%"})",
+        R"({"solve":"principal","kind":"savings","payments":"weekly","compounding":"daily",)"
+        R"("timing":"advance","days":"actual","subtotals":"annual","fiscal-year-end":"6/30","title":"A title"})",
+        R"({"solve":"payment","fiscalYearEnd":"12/31","title":"","start":"Jan 15, 2027"})",
+        "{\"solve\":\"payment\",\"principal\":1000}\r",
+    };
+    for (const char* line : lines) {
+        std::string escaped = line;
+        for (size_t at = 0; (at = escaped.find("\"s", at)) != std::string::npos;)
+            escaped.replace(at + 1, 1, "\\u0073");
+        for (size_t at = 0; (at = escaped.find("\"p", at)) != std::string::npos;)
+            escaped.replace(at + 1, 1, "\\u0070");
+        ASSERT_NE(escaped, line);
+        SolveRequest plain, library;
+        RequestError error;
+        ASSERT_EQ(parseBatchLine(line, plain, error), 1) << line << ": " << error.text;
+        ASSERT_EQ(parseBatchLine(escaped, library, error), 1) << escaped << ": " << error.text;
+        EXPECT_EQ(plain.solve, library.solve) << line;
+        for (auto member : {&SolveRequest::kind, &SolveRequest::periods, &SolveRequest::rate,
+                            &SolveRequest::principal, &SolveRequest::payment, &SolveRequest::balloon,
+                            &SolveRequest::start, &SolveRequest::payments, &SolveRequest::compounding,
+                            &SolveRequest::timing, &SolveRequest::days, &SolveRequest::subtotals,
+                            &SolveRequest::fiscalYearEnd, &SolveRequest::title})
+            EXPECT_EQ(plain.*member, library.*member) << line;
+    }
+}
+
 TEST(ParseBatchLine, RefusesLinesThatAreNotRequests)
 {
     const char* lines[] = {
@@ -302,6 +337,12 @@ TEST(ParseBatchLine, RefusesLinesThatAreNotRequests)
         R"({"solve":"payment","principal":1000,"principal":2000})",
         R"({"solve":"payment","solve":"rate"})",
         R"({"solve":"payment","fiscal-year-end":"6/30","fiscalYearEnd":"12/31"})",
+        R"({"solve":"payment","principal":01})",
+        R"({"solve":"payment","principal":1.})",
+        R"({"solve":"payment","principal":-})",
+        R"({"solve":"payment","principal":"1000}")",
+        R"({})",
+        "{\"solve\":\"payment\",\"title\":\"a\tb\"}",
     };
     for (const char* line : lines) {
         SolveRequest request;
