@@ -18,8 +18,9 @@ constexpr int PUMP_INTERVAL = 60;
 // so the last interval before the wrap is 16 steps long.
 constexpr unsigned LAST_PUMP_BEFORE_WRAP = 65520;
 
-// std::floor for the finite values of day counts, without a library call in the loop: exact for
-// every double below 2^63 in magnitude (larger ones are whole already).
+// std::floor without a library call in the loop: the same value for every double below 2^63 in
+// magnitude (larger ones are whole already) except −0, which would come back as +0; the day
+// counts only take the floor of a sum with 0.5 or 0.005, which is never −0.
 inline double floorOf(double x)
 {
     if (!(std::fabs(x) < 9.2e18))

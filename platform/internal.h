@@ -56,7 +56,7 @@ struct Window {
     bool eraseInvalid = false;
     bool painting = false;
 
-    // Dialogs.
+    // Dialogs (dialog.cpp).
     std::string templateName;
     bool modal = false;
     bool ended = false;
@@ -82,7 +82,7 @@ struct QueuedMessage {
 
 namespace platform_internal {
 
-// Registry of windows (IsWindow) and widget lookups.
+// Registry of windows (IsWindow) and widget lookups (window.cpp).
 void registerWindow(HWND hwnd);
 // Unregisters every class registered with this instance (a library being freed).
 void unregisterClassesOf(HINSTANCE instance);
@@ -90,7 +90,7 @@ void forgetWindow(HWND hwnd);
 bool isLive(HWND hwnd);
 void attachWidget(HWND hwnd, QWidget* widget);
 
-// Queue.
+// Queue (queue.cpp).
 std::deque<QueuedMessage>& queue();
 void wakeLoop();
 void dropMessagesFor(HWND hwnd);
@@ -102,15 +102,9 @@ void noteInputForKeyState(const QEvent* event);
 void syncCurrentKeys();   // GetKeyState answers with the keys down now
 DWORD messageTime();
 
-// Windows.
+// Windows (window.cpp): the registry, creation, messages to a window's procedure.
 HWND createWindowRecord(WindowKind kind, const std::string& className, DWORD style,
                         HWND parent, int id);
-// The widget of an own-class window or dialog: a child of parent's client area, or a
-// top-level window (with a menu bar above its client area when menu is set).
-void makeOwnWidgets(HWND hwnd, HWND parent, bool withMenuBar);
-void linkToOwner(HWND hwnd);
-void setTopLevelGeometry(HWND hwnd, int x, int y, int width, int height);
-QSize nonClientSize(HWND hwnd);
 HWND topLevelOf(HWND hwnd);
 std::vector<HWND> liveTopLevelWindows();
 // Top-level widgets of destroyed windows wait, hidden, for one round of Qt's events.
@@ -119,13 +113,29 @@ std::vector<QPointer<QWidget>> takeBuriedWindows();
 void noteActiveWindow(HWND hwnd);
 HWND intendedActiveWindow();
 LRESULT sendToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-void placeChild(HWND hwnd, int x, int y, int width, int height);
+
+// Own widgets and painting (windowwidgets.cpp).
+// The widget of an own-class window or dialog: a child of parent's client area, or a
+// top-level window (with a menu bar above its client area when menu is set).
+void makeOwnWidgets(HWND hwnd, HWND parent, bool withMenuBar);
+// The top-level widget of a window: its frame, or its client widget when it has none.
+QWidget* outer(HWND hwnd);
+void linkToOwner(HWND hwnd);
 void invalidateAll(HWND hwnd, bool erase);
 void ensureSurface(HWND hwnd);   // the picture as large as the client area
 void paintWindowSurface(HWND hwnd, QWidget* widget, const QRegion& region);
-int nonClientHeight(HWND hwnd);
 
-// Controls.
+// Geometry (windowgeometry.cpp).
+constexpr int FRAME_BORDER = 1;  // the frame's width on each side
+// A caption takes both of its bits: WS_BORDER or WS_DLGFRAME alone is a frame without a title.
+bool hasCaption(HWND hwnd);
+// A top-level window with a frame but no caption: its edge is drawn by the layer.
+bool hasDrawnEdge(HWND hwnd);
+void setTopLevelGeometry(HWND hwnd, int x, int y, int width, int height);
+QSize nonClientSize(HWND hwnd);
+void placeChild(HWND hwnd, int x, int y, int width, int height);
+
+// Controls (controls.cpp).
 HWND createControl(const std::string& className, const std::string& text, DWORD style, int x,
                    int y, int width, int height, HWND parent, int id, HINSTANCE instance);
 LRESULT controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -136,7 +146,7 @@ void setControlFont(HWND hwnd, HFONT font);
 std::string controlText(HWND hwnd);
 void setControlText(HWND hwnd, const std::string& text);
 
-// Dialogs.
+// Dialogs (dialog.cpp).
 LRESULT defDialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void updateDefaultButton(HWND dialog, HWND focus);
 void noteFocusIn(QWidget* widget, Qt::FocusReason reason);
@@ -145,7 +155,7 @@ HWND dialogOf(HWND hwnd);
 // same mnemonic itself (the two would make one key ambiguous). Again whenever the text changes.
 void linkMnemonicBuddy(HWND staticControl);
 
-// Menus.
+// Menus (menu.cpp).
 void attachMenu(HWND hwnd, HMENU menu);
 void forgetMenuOwner(HWND hwnd);
 
@@ -161,7 +171,7 @@ const QImage* registeredBitmap(const std::string& name);
 const QImage* registeredIcon(const std::string& name);
 HBRUSH resolveBrush(HBRUSH brush);    // (HBRUSH)(COLOR_* + 1) to a real brush
 
-// Text helpers.
+// Text helpers (window.cpp).
 std::string copyTruncated(const std::string& text, char* buffer, int size);
 std::string upper(std::string text);
 
