@@ -5,8 +5,10 @@
 #include "platform/printjob.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPrinter>
+#include <QRawFont>
 
 #include <cstring>
 #include <memory>
@@ -393,7 +395,9 @@ BOOL TextOut(HDC dc, int x, int y, const char* text, int length)
     QString value = textOf(text, length);
     QFont font = dcFont(dc);
     QFontMetrics metrics = metricsOf(dc, font);
-    fillOpaqueText(dc, QRect(x, y, metrics.horizontalAdvance(value), metrics.height()));
+    // Measuring the text costs as much as shaping it again: only an opaque background needs it.
+    if (dc->bkMode == OPAQUE)
+        fillOpaqueText(dc, QRect(x, y, metrics.horizontalAdvance(value), metrics.height()));
     dc->painter->setFont(font);
     dc->painter->setPen(colorOf(dc->textColor));
     dc->painter->drawText(QPoint(x, y + metrics.ascent()), value);
@@ -420,12 +424,27 @@ BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, const char
             fillOpaqueText(dc, QRect(x, y, metrics.horizontalAdvance(value), metrics.height()));
         dc->painter->drawText(QPoint(x, y + metrics.ascent()), value);
     } else {
+        // Each character at its own step: one run of glyphs placed by the steps, not shaped.
+        const QRawFont raw = QRawFont::fromFont(font);
+        QList<quint32> glyphs = raw.glyphIndexesForString(value);
+        QList<QPointF> positions;
+        positions.reserve(glyphs.size());
         int at = x;
-        for (int i = 0; i < value.size(); ++i) {
+        for (qsizetype i = 0; i < value.size(); ++i) {
             if (!(options & ETO_OPAQUE))
                 fillOpaqueText(dc, QRect(at, y, dx[i], metrics.height()));
-            dc->painter->drawText(QPoint(at, y + metrics.ascent()), QString(value[i]));
+            positions.append(QPointF(at - x, 0));
             at += dx[i];
+        }
+        if (raw.isValid() && glyphs.size() == value.size()) {
+            QGlyphRun run;
+            run.setRawFont(raw);
+            run.setGlyphIndexes(glyphs);
+            run.setPositions(positions);
+            dc->painter->drawGlyphRun(QPointF(x, y + metrics.ascent()), run);
+        } else {
+            for (qsizetype i = 0; i < value.size(); ++i)
+                dc->painter->drawText(QPointF(x + positions[i].x(), y + metrics.ascent()), QString(value[i]));
         }
     }
     dc->painter->restore();

@@ -48,13 +48,19 @@ void rate(char (&out)[N], double percent)
     std::snprintf(out, N, std::fabs(percent) >= RATE_ONE_DECIMAL ? "%6.1f" : "%6.3f", percent);
 }
 
-template <size_t N>
-void copyText(char (&out)[N], const std::string& text)
-{
-    std::snprintf(out, N, "%s", text.c_str());
-}
-
 }  // namespace
+
+int NumberAdvances::width(const char* text) const
+{
+    int32_t sum = 0;
+    for (const char* c = text; *c; ++c) {
+        const auto at = static_cast<unsigned char>(*c);
+        if (at >= 128 || hundredths[at] <= 0)
+            return -1;
+        sum += hundredths[at];
+    }
+    return static_cast<int>((sum + 50) / 100);
+}
 
 ScheduleColumns scheduleColumns(const ScheduleSampleWidths& w)
 {
@@ -107,8 +113,12 @@ bool formatScheduleRow(Calculation& calc, int index, ScheduleRowText& row)
         std::snprintf(row.number, sizeof row.number, "%4s", "PRIN");
     else if (e.paymentNumber != 0)
         std::snprintf(row.number, sizeof row.number, "%4d", e.paymentNumber);
-    if (e.date != 0)
-        copyText(row.date, formatDayNumberLong(e.date) + " ");
+    if (e.date != 0) {
+        char date[DAY_NUMBER_LONG_SIZE];
+        writeDayNumberLong(e.date, date);
+        std::memcpy(row.date, date, sizeof date);
+        row.date[sizeof date] = ' ';
+    }
     amount(row.amount, payment, 10, AMOUNT_FIXED_LIMIT, 10, 3);
     if (principalRow) {
         fixed(row.interest, interest, 9);

@@ -56,6 +56,19 @@ constexpr int DATE_TEXT_LENGTH = 13;
 extern const int DATE_ADVANCES[DATE_TEXT_LENGTH];
 constexpr int DATE_WIDTH = 71;
 
+// The advances of the characters a row's numbers are made of, in hundredths of a pixel,
+// measured once per refill in the list's font (a run of 100 of each, so the fractions of an
+// unhinted font add up right). The layer draws text without kerning, so a number's width is
+// the sum of its characters' advances and no text is measured while a row is painted.
+struct NumberAdvances {
+    // Digits, point, signs, the exponent's e, the space of the padding, "PRIN", and the
+    // letters printf writes for a value that is not a number.
+    static constexpr const char* CHARACTERS = "0123456789.-+e PRINnaif";
+    int32_t hundredths[128] = {};
+    // The width in whole pixels; -1 when the text holds a character not measured.
+    int width(const char* text) const;
+};
+
 struct ScheduleColumns {
     int numberRight = 0;           // ordinary rows
     int principalNumberRight = 0;  // "PRIN"
@@ -65,6 +78,7 @@ struct ScheduleColumns {
     int rateRight = 0;             // R3
     int principalRight = 0;        // R4
     int balanceRight = 0;          // R5
+    NumberAdvances advances;       // filled by the view, with the edges
 };
 
 // The edges, in 16-bit arithmetic as the list's coordinates are.

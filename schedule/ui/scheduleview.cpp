@@ -63,9 +63,17 @@ ScheduleColumns measureColumns(HWND list)
     int widths[6] = {};
     for (int i = 0; i < 6; ++i)
         widths[i] = LOWORD(GetTextExtent(dc, SCHEDULE_SAMPLE_TEXTS[i], -1));
+    ScheduleColumns columns =
+        scheduleColumns({widths[0], widths[1], widths[2], widths[3], widths[4], widths[5]});
+    char run[100];
+    for (const char* c = NumberAdvances::CHARACTERS; *c; ++c) {
+        std::memset(run, *c, sizeof run);
+        columns.advances.hundredths[static_cast<unsigned char>(*c)] =
+            LOWORD(GetTextExtent(dc, run, sizeof run));
+    }
     SelectObject(dc, old);
     ReleaseDC(list, dc);
-    return scheduleColumns({widths[0], widths[1], widths[2], widths[3], widths[4], widths[5]});
+    return columns;
 }
 
 void refill(ShellState& shell, HWND view, LPARAM lParam)
@@ -93,10 +101,17 @@ void refill(ShellState& shell, HWND view, LPARAM lParam)
     SendMessage(list, WM_SETREDRAW, TRUE, 0);
 }
 
-void drawRight(HDC dc, const RECT& item, int right, const char* text)
+// A number ending at the column's right edge, placed by the advances measured at the refill;
+// a text with a character not measured is aligned by the layer.
+void drawRight(HDC dc, const RECT& item, int right, const char* text, const NumberAdvances& advances)
 {
     if (!text[0])
         return;
+    const int width = advances.width(text);
+    if (width >= 0) {
+        TextOut(dc, item.left + right - width, item.top, text, -1);
+        return;
+    }
     RECT r{item.left, item.top, item.left + right, item.bottom};
     DrawText(dc, text, -1, &r, DT_RIGHT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
 }
@@ -116,30 +131,27 @@ void drawRow(ShellState& shell, const DRAWITEMSTRUCT& item)
         TextOut(dc, r.left + 3, r.top, row.label, -1);
     } else {
         drawRight(dc, r, row.layout == ScheduleRowLayout::Principal ? c.principalNumberRight : c.numberRight,
-                  row.number);
+                  row.number, c.advances);
         if (row.date[0])
             ExtTextOut(dc, r.left + c.dateLeft, r.top, 0, nullptr, row.date, DATE_TEXT_LENGTH, DATE_ADVANCES);
-        drawRight(dc, r, c.rateRight, row.rate);
-        drawRight(dc, r, c.balanceRight, row.balance);
+        drawRight(dc, r, c.rateRight, row.rate, c.advances);
+        drawRight(dc, r, c.balanceRight, row.balance, c.advances);
     }
-    drawRight(dc, r, c.amountRight, row.amount);
-    drawRight(dc, r, c.interestRight, row.interest);
-    drawRight(dc, r, c.principalRight, row.principal);
+    drawRight(dc, r, c.amountRight, row.amount, c.advances);
+    drawRight(dc, r, c.interestRight, row.interest, c.advances);
+    drawRight(dc, r, c.principalRight, row.principal, c.advances);
     SetBkMode(dc, oldMode);
     SelectObject(dc, old);
 }
 
+// The system colour's own brush: nothing is made and freed for each row painted.
 void paintBackground(const DRAWITEMSTRUCT& item)
 {
     const bool selected = (item.itemState & ODS_SELECTED) != 0;
-    const COLORREF back = GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
-    HBRUSH brush = CreateSolidBrush(back);
-    HGDIOBJ old = SelectObject(item.hDC, brush);
-    FillRect(item.hDC, &item.rcItem, brush);
-    SetBkColor(item.hDC, back);
+    const int back = selected ? COLOR_HIGHLIGHT : COLOR_WINDOW;
+    FillRect(item.hDC, &item.rcItem, sysColorBrush(back));
+    SetBkColor(item.hDC, GetSysColor(back));
     SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    SelectObject(item.hDC, old);
-    DeleteObject(brush);
 }
 
 void drawItem(ShellState& shell, const DRAWITEMSTRUCT& item)

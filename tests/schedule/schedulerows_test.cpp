@@ -65,6 +65,35 @@ TEST(ScheduleColumns, EdgesFollowTheMeasuredSamples)
     EXPECT_EQ(sum, DATE_WIDTH);
 }
 
+TEST(NumberAdvances, ANumbersWidthIsTheSumOfItsCharactersRounded)
+{
+    // An unhinted font's advances: digits 6.12 pixels, the point and the space 3.06, the minus
+    // 3.67, the e 6.12, the plus 6.43; "PRIN" and the letters of "nan" stay unmeasured here.
+    // The sum is rounded once, not each step.
+    NumberAdvances a;
+    for (char digit = '0'; digit <= '9'; ++digit)
+        a.hundredths[static_cast<unsigned char>(digit)] = 612;
+    a.hundredths['.'] = 306;
+    a.hundredths[' '] = 306;
+    a.hundredths['-'] = 367;
+    a.hundredths['e'] = 612;
+    a.hundredths['+'] = 643;
+    const struct {
+        const char* text;
+        int width;
+    } cases[] = {
+        {"", 0},
+        {"   1234.50", 49},    // 3 x 3.06 + 6 x 6.12 + 3.06 = 48.96
+        {"  -1234.50", 50},    // 2 x 3.06 + 3.67 + 6 x 6.12 + 3.06 = 49.57
+        {" 1.235e+009", 62},   // 61.51, where whole-pixel steps would give 60
+        {"PRIN", -1},
+        {"nan", -1},
+        {"1\xe9", -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(a.width(c.text), c.width) << '"' << c.text << '"';
+}
+
 TEST_F(Rows, OrdinaryLoanRowReadsEveryColumn)
 {
     ScheduleEntry e = ordinary(1234.5, 12.5, 10.5, 98765.43);
