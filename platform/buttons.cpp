@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include <algorithm>
 
 using namespace platform_internal;
 
@@ -53,19 +52,9 @@ QWidget* makeButton(HWND hwnd, const QString& text, QWidget* parent)
         } else if (type == BS_AUTORADIOBUTTON) {
             button->setChecked(true);
             // The other auto radio buttons of the group (up to the next WS_GROUP) go off.
-            if (HWND parentWindow = hwnd->parent) {
-                auto& siblings = parentWindow->children;
-                auto at = std::find(siblings.begin(), siblings.end(), hwnd);
-                auto first = at;
-                while (first != siblings.begin() && !((*first)->style & WS_GROUP))
-                    --first;
-                for (auto it = first; it != siblings.end(); ++it) {
-                    if (it != first && ((*it)->style & WS_GROUP))
-                        break;
-                    if (*it != hwnd && (*it)->kind == WindowKind::Button && buttonType(*it) == BS_AUTORADIOBUTTON)
-                        SendMessage(*it, BM_SETCHECK, 0, 0);
-                }
-            }
+            for (HWND other : groupOf(hwnd))
+                if (other != hwnd && other->kind == WindowKind::Button && buttonType(other) == BS_AUTORADIOBUTTON)
+                    SendMessage(other, BM_SETCHECK, 0, 0);
         }
         notifyParent(hwnd, BN_CLICKED);
     });

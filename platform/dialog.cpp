@@ -70,26 +70,6 @@ void dialogManagerFocus(HWND dialog, HWND target)
     updateDefaultButton(dialog, target);
 }
 
-std::vector<HWND> groupOf(HWND control)
-{
-    std::vector<HWND> group;
-    if (!control->parent)
-        return group;
-    auto& siblings = control->parent->children;
-    auto at = std::find(siblings.begin(), siblings.end(), control);
-    if (at == siblings.end())
-        return group;
-    auto first = at;
-    while (first != siblings.begin() && !((*first)->style & WS_GROUP))
-        --first;
-    for (auto it = first; it != siblings.end(); ++it) {
-        if (it != first && ((*it)->style & WS_GROUP))
-            break;
-        group.push_back(*it);
-    }
-    return group;
-}
-
 bool moveWithinGroup(HWND dialog, HWND control, bool backward)
 {
     std::vector<HWND> group = groupOf(control);
@@ -266,6 +246,26 @@ HWND createFromTemplate(const DialogTemplate& dialog, HWND parent, DialogProc pr
 } // namespace
 
 namespace platform_internal {
+
+std::vector<HWND> groupOf(HWND control)
+{
+    std::vector<HWND> group;
+    if (!control->parent)
+        return group;
+    auto& siblings = control->parent->children;
+    auto at = std::find(siblings.begin(), siblings.end(), control);
+    if (at == siblings.end())
+        return group;
+    auto first = at;
+    while (first != siblings.begin() && !((*first)->style & WS_GROUP))
+        --first;
+    for (auto it = first; it != siblings.end(); ++it) {
+        if (it != first && ((*it)->style & WS_GROUP))
+            break;
+        group.push_back(*it);
+    }
+    return group;
+}
 
 HWND dialogOf(HWND hwnd)
 {

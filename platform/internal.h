@@ -151,6 +151,8 @@ LRESULT defDialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void updateDefaultButton(HWND dialog, HWND focus);
 void noteFocusIn(QWidget* widget, Qt::FocusReason reason);
 HWND dialogOf(HWND hwnd);
+// The controls of control's group: from the WS_GROUP control at or before it up to the next one.
+std::vector<HWND> groupOf(HWND control);
 // A static text's mnemonic leads to the control after it; none when that control carries the
 // same mnemonic itself (the two would make one key ambiguous). Again whenever the text changes.
 void linkMnemonicBuddy(HWND staticControl);
