@@ -12,8 +12,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace platform_internal;
@@ -195,6 +197,16 @@ void setUp(FileDialog& dialog, const FileDialogRecord& record, const OPENFILENAM
         dialog.selectFile(QString::fromStdString(ofn.lpstrFile));
     HWND ownerTop = isLive(ofn.hwndOwner) ? topLevelOf(ofn.hwndOwner) : nullptr;
     QWidget* ownerWidget = ownerTop && ownerTop->widget ? ownerTop->widget->window() : nullptr;
+    if (ownerWidget) {
+        // Centred over the owner, as the layer places its own dialogs, and kept on its screen.
+        dialog.adjustSize();
+        const QRect area = ownerWidget->screen()->availableGeometry();
+        QRect place(QPoint(0, 0), dialog.size());
+        place.moveCenter(ownerWidget->frameGeometry().center());
+        place.moveLeft(std::clamp(place.left(), area.left(), std::max(area.left(), area.right() + 1 - place.width())));
+        place.moveTop(std::clamp(place.top(), area.top(), std::max(area.top(), area.bottom() + 1 - place.height())));
+        dialog.move(place.topLeft());
+    }
     if (ownerWidget && ownerWidget->windowHandle()) {
         dialog.winId();
         dialog.windowHandle()->setTransientParent(ownerWidget->windowHandle());
