@@ -75,6 +75,13 @@ above() {   # $1 is above $2 in the stacking order (bottom to top)
     local a b; a=$(grep -nx "$1" <<<"$order" | cut -d: -f1); b=$(grep -nx "$2" <<<"$order" | cut -d: -f1)
     [ -n "$a" ] && [ -n "$b" ] && [ "$a" -gt "$b" ]
 }
+# A window the main window owns: a dialog to the window manager, transient for the main window,
+# asking for no minimize or maximize.   owned_by_main WINDOW NAME
+owned_by_main() {
+    [ "$(type_of "$1")" = "_NET_WM_WINDOW_TYPE_DIALOG" ] || fail "$2's type is $(type_of "$1")"
+    [ "$(transient_for "$1")" = "$main" ] || fail "$2 is transient for '$(transient_for "$1")', not the main window $main"
+    no_min_max "$1" || fail "$2 offers minimize or maximize ($(xprop -id "$1" _MOTIF_WM_HINTS))"
+}
 main_up() { [ "$(clients | wc -l)" -ge 1 ]; }
 within 100 main_up || fail "the main window did not appear ($(tail -3 "$scratch/app.log"))"
 main=$(hex "$(clients | head -1)")
@@ -89,9 +96,7 @@ xdotool key --clearmodifiers a
 within 50 one_other || fail "About did not open"
 about=$(other_client)
 sleep 0.5
-[ "$(type_of "$about")" = "_NET_WM_WINDOW_TYPE_DIALOG" ] || fail "About's type is $(type_of "$about")"
-[ "$(transient_for "$about")" = "$main" ] || fail "About is transient for '$(transient_for "$about")', not the main window $main"
-no_min_max "$about" || fail "About offers minimize or maximize ($(xprop -id "$about" _MOTIF_WM_HINTS))"
+owned_by_main "$about" About
 
 # A click on the main window's title bar: About stays above it and keeps the keyboard.
 read -r mx my mw mh < <(geometry "$main")
@@ -116,9 +121,7 @@ xdotool key --clearmodifiers c
 within 50 one_other || fail "Clear Calculator asked no question"
 box=$(other_client)
 sleep 0.5
-[ "$(type_of "$box")" = "_NET_WM_WINDOW_TYPE_DIALOG" ] || fail "the box's type is $(type_of "$box")"
-[ "$(transient_for "$box")" = "$main" ] || fail "the box is transient for '$(transient_for "$box")', not $main"
-no_min_max "$box" || fail "the box offers minimize or maximize"
+owned_by_main "$box" "the box"
 read -r mx my mw mh < <(geometry "$main")
 read -r bx by bw bh < <(geometry "$box")
 dx=$(( (bx + bw / 2) - (mx + mw / 2) )); dy=$(( (by + bh / 2) - (my + mh / 2) ))
