@@ -25,6 +25,39 @@ constexpr int TRIAL_STEP_BACKS = 8;
 // that a schedule whose balance compounds at a high rate stays within the balance limit.
 constexpr double RESTART_FIRST_MOVE = 0.001;
 
+// Moves a payment's amount by x times its saved amount, and keeps the first amount that is not
+// nil: the payment the calculator shows.
+struct AmountScaler {
+    double x;
+    double payment = 0;
+    bool found = false;
+
+    void operator()(PaymentEvent& ev, const PaymentEvent& saved)
+    {
+        if (ev.kind != ENTRY_PAYMENT)
+            return;
+        const double amount = ev.amount + saved.amount * x;
+        ev.amount = amount;
+        if (!found && std::fabs(amount) > 0.009) {
+            payment = amount;
+            found = true;
+        }
+    }
+};
+
+// The payment events' new amounts: each moves by x times its saved amount.
+void scaleEventAmounts(Calculation& calc, double x)
+{
+    ScheduleStore& store = calc.store;
+    const auto n = static_cast<size_t>(std::max<int16_t>(store.paymentEventCount, 0));
+    PaymentEvent* const events = store.paymentEvents.data();
+    const PaymentEvent* const saved = store.savedPaymentEvents.data();
+    AmountScaler scale{x};
+    for (size_t i = 0; i < n; ++i)
+        scale(events[i], saved[i]);
+    calc.state.payment = scale.payment;
+}
+
 bool isSavings(const Calculation& calc)
 {
     return calc.state.kind == KIND_SAVINGS_INVESTMENT;
@@ -545,21 +578,30 @@ int scalePayments(Calculation& calc, double x)
     // nothing a search changes can move them.
     PaymentEvent* const events = store.paymentEvents.data();
     const PaymentEvent* const saved = store.savedPaymentEvents.data();
-    double payment = 0;
-    bool found = false;
-    for (size_t i = 0; i < n; ++i) {
-        PaymentEvent& ev = events[i];
-        if (ev.kind == ENTRY_PAYMENT) {
-            const double amount = ev.amount + saved[i].amount * x;
-            ev.amount = amount;
-            // The first payment that is not nil is the one the calculator shows.
-            if (!found && std::fabs(amount) > 0.009) {
-                payment = amount;
-                found = true;
+    CalcState& s = calc.state;
+    if (store.eventEntries.size() == n && entriesReachable(calc) && s.count >= 1) {
+        // Where the last merge put each payment is known: each new amount goes to its event and
+        // its entry in one pass, after the pump the merge of the amounts makes.
+        if (engineui::pump(calc)) {
+            ScheduleEntry* const entries = store.entries.data();
+            const int16_t* const landed = store.eventEntries.data();
+            const int16_t count = s.count;
+            AmountScaler scale{x};
+            for (size_t i = 0; i < n; ++i) {
+                PaymentEvent& ev = events[i];
+                scale(ev, saved[i]);
+                const int16_t k = landed[i];
+                if (i > 0 && k >= 0 && k < count)
+                    entries[k].payment = ev.amount;
             }
+            s.payment = scale.payment;
+            return 1;
         }
+        // Stopped at that pump: the events have their amounts, the entries not.
+        scaleEventAmounts(calc, x);
+        return 0;
     }
-    calc.state.payment = payment;
+    scaleEventAmounts(calc, x);
     return mergePaymentAmounts(calc);
 }
 
