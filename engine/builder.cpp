@@ -22,6 +22,9 @@ bool isDailyCompounding(const Calculation& calc)
     return calc.state.compoundFrequency == COMPOUND_DAILY;
 }
 
+// mergeEntries after its checks and its pump.
+int mergeAfterPump(Calculation& calc);
+
 DayNumber startDate(Calculation& calc)
 {
     DayNumber d0 = 0;
@@ -271,7 +274,15 @@ int mergeEntries(Calculation& calc)
     }
     if (!engineui::pump(calc))
         return 0;
+    return mergeAfterPump(calc);
+}
 
+namespace {
+
+int mergeAfterPump(Calculation& calc)
+{
+    ScheduleStore& store = calc.store;
+    CalcState& s = calc.state;
     const DayNumber d0 = startDate(calc);
     const double rate = 0.01 * s.annualRate;
     auto& entries = store.entries;
@@ -325,6 +336,8 @@ int mergeEntries(Calculation& calc)
     return 1;
 }
 
+}  // namespace
+
 int mergePaymentAmounts(Calculation& calc)
 {
     ScheduleStore& store = calc.store;
@@ -352,6 +365,144 @@ int mergePaymentAmounts(Calculation& calc)
     return 1;
 }
 
+namespace {
+
+// The most entries the two lists can open: the start, each payment event after the principal
+// and each compounding date.
+int entryBound(const ScheduleStore& store)
+{
+    return 1 + std::max(store.paymentEventCount - 1, 0) + std::max<int>(store.compoundDateCount, 0);
+}
+
+// The block the one-pass merge makes its entries in: this thread's, grown to the most the
+// lists can open and kept, so that no entry is cleared twice. Throws std::bad_alloc.
+ScheduleEntry* mergeBlock(size_t entries)
+{
+    thread_local std::vector<ScheduleEntry> block;
+    if (block.size() < entries)
+        block.resize(entries);
+    return block.data();
+}
+
+// The count and the merge in one walk, for a schedule that cannot pass the block: each entry is
+// made where the walk opens it, so no entry is cleared or walked twice. The entries are
+// exactly those countEntries would count and mergeEntries fill, which stops after the first
+// event or date on the last entry: the ones after it on that entry are taken back. 0 when the
+// schedule is a single entry (the caller builds that one as before).
+int mergeInOnePass(Calculation& calc, ScheduleEntry* const rows)
+{
+    ScheduleStore& store = calc.store;
+    CalcState& s = calc.state;
+    const DayNumber d0 = startDate(calc);
+    const double rate = 0.01 * s.annualRate;
+    ScheduleEntry* e = rows;  // the newest entry
+    *e = ScheduleEntry{};
+    e->principalAdded = s.principal;
+    e->flags = ENTRY_PRINCIPAL;
+    e->date = d0;
+
+    auto& landed = store.eventEntries;
+    try {
+        landed.assign(static_cast<size_t>(store.paymentEventCount), -1);
+    } catch (const std::bad_alloc&) {
+        landed = {};  // mergePaymentAmounts then merges in full
+    }
+    const bool keepLanding = !landed.empty();
+
+    const PaymentEvent* const events = store.paymentEvents.data();
+    const DayNumber* const dates = store.compoundDates.data();
+    const int eventCount = store.paymentEventCount;
+    const int dateCount = store.compoundDateCount;
+    int16_t* const landedAt = landed.data();
+    const bool arrears = isArrears(calc);
+    bool skip = arrears;
+    int16_t number = 1;
+
+    const auto placePayment = [&](ScheduleEntry& e, int index) {
+        const PaymentEvent& ev = events[index];
+        e.date = ev.date;
+        e.payment = ev.amount;
+        e.flags |= ENTRY_PAYMENT;
+        if (skip)
+            skip = false;
+        else
+            e.paymentNumber = number++;
+        if (ev.date > d0)
+            e.rate = rate;
+    };
+    const auto placeDate = [&](ScheduleEntry& e, int index) {
+        e.date = dates[index];
+        e.flags |= ENTRY_COMPOUNDS;
+        e.rate = index == 0 ? 0.0 : rate;
+    };
+
+    // Where the lists stood when the newest entry opened.
+    int eventAtOpen = 1;
+    int dateAtOpen = 0;
+    int ie = 1;
+    int ic = 0;
+    DayNumber lastDate = d0;  // of the last payment
+    const auto takeDate = [&] {
+        if (dates[ic] != lastDate) {
+            *++e = ScheduleEntry{};
+            eventAtOpen = ie;
+            dateAtOpen = ic;
+        }
+        placeDate(*e, ic);
+        ++ic;
+    };
+    for (; ie < eventCount; ++ie) {
+        const DayNumber date = events[ie].date;
+        // A payment comes before a compounding date of the same day.
+        while (ic < dateCount && dates[ic] < date)
+            takeDate();
+        if (date > lastDate) {
+            *++e = ScheduleEntry{};
+            eventAtOpen = ie;
+            dateAtOpen = ic;
+        }
+        lastDate = date;
+        if (keepLanding)
+            landedAt[ie] = static_cast<int16_t>(e - rows);
+        placePayment(*e, ie);
+    }
+    while (ic < dateCount)
+        takeDate();
+
+    const int count = static_cast<int>(e - rows) + 1;
+    if (count == 1)
+        return 0;
+    // Only the first event or date on the last entry stands: the one that opened it.
+    const int placedOnLast = (ie - eventAtOpen) + (ic - dateAtOpen);
+    if (placedOnLast > 1) {
+        const bool openedByPayment =
+            eventAtOpen < eventCount && (dateAtOpen >= dateCount || dates[dateAtOpen] >= events[eventAtOpen].date);
+        if (keepLanding)
+            std::fill(landed.begin() + eventAtOpen + (openedByPayment ? 1 : 0), landed.begin() + ie, int16_t{-1});
+        *e = ScheduleEntry{};
+        if (openedByPayment) {
+            // The payments before it, less the unnumbered first one in arrears.
+            skip = arrears && eventAtOpen == 1;
+            number = static_cast<int16_t>(eventAtOpen - (arrears && eventAtOpen > 1 ? 1 : 0));
+            placePayment(*e, eventAtOpen);
+        } else {
+            placeDate(*e, dateAtOpen);
+        }
+    }
+    e->balloon = s.balloon;
+    e->flags |= ENTRY_COMPOUNDS;
+    store.entries.assign(rows, rows + count);
+    return count;
+}
+
+// The walk of countEntries alone, after its pump.
+int countMerged(Calculation& calc)
+{
+    return walkMerge(calc.store, startDate(calc), 0x7FFFFFFF, [](int, bool, int) {}) + 1;
+}
+
+}  // namespace
+
 int buildScheduleWithin(Calculation& calc, int variableId, int& entriesNeeded)
 {
     CalcState& s = calc.state;
@@ -359,6 +510,49 @@ int buildScheduleWithin(Calculation& calc, int variableId, int& entriesNeeded)
     if (!sizePaymentEvents(calc, variableId) || !fillPaymentEvents(calc) ||
         !countCompoundDates(calc) || !fillCompoundDates(calc))
         return 0;
+    if (entryBound(calc.store) <= MAX_SCHEDULE_ENTRIES && calc.store.paymentEventCount > 0) {
+        // countEntries' pump, then mergeEntries' pump on the block allocated for the count.
+        if (!isDailyCompounding(calc) && !engineui::pump(calc))
+            return 0;
+        ScheduleStore& store = calc.store;
+        ScheduleEntry* rows = nullptr;
+        try {
+            store.entries.reserve(static_cast<size_t>(entryBound(store)));
+            rows = mergeBlock(static_cast<size_t>(entryBound(store)));
+        } catch (const std::bad_alloc&) {
+            store.entries.clear();
+            store.present = false;
+            s.calcStatus |= STATUS_NO_MEMORY;
+            s.count = 0;
+            return 0;
+        }
+        if (!engineui::pump(calc)) {
+            // Stopped with the block allocated and cleared, as the merge leaves it.
+            const int count = countMerged(calc);
+            if (!allocateSchedule(calc, count)) {
+                s.count = 0;
+                return 0;
+            }
+            s.count = static_cast<int16_t>(count);
+            store.lastEntryIndex = static_cast<int16_t>(count - 1);
+            return 0;
+        }
+        const int count = mergeInOnePass(calc, rows);
+        if (count > 0) {
+            store.present = true;
+            s.count = static_cast<int16_t>(count);
+            store.lastEntryIndex = static_cast<int16_t>(count - 1);
+            return 1;
+        }
+        // A single entry: made as before, without the pumps already made.
+        if (!allocateSchedule(calc, 1)) {
+            s.count = 0;
+            return 0;
+        }
+        s.count = 1;
+        store.lastEntryIndex = 0;
+        return mergeAfterPump(calc);
+    }
     const int count = countEntries(calc);
     if (count < 0)
         return 0;

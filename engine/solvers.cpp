@@ -25,25 +25,21 @@ constexpr int TRIAL_STEP_BACKS = 8;
 // that a schedule whose balance compounds at a high rate stays within the balance limit.
 constexpr double RESTART_FIRST_MOVE = 0.001;
 
-// Moves a payment's amount by x times its saved amount, and keeps the first amount that is not
-// nil: the payment the calculator shows.
-struct AmountScaler {
-    double x;
-    double payment = 0;
-    bool found = false;
+// Moves each payment's amount by x times its saved amount.
+void moveAmount(PaymentEvent& ev, const PaymentEvent& saved, double x)
+{
+    if (ev.kind == ENTRY_PAYMENT)
+        ev.amount = ev.amount + saved.amount * x;
+}
 
-    void operator()(PaymentEvent& ev, const PaymentEvent& saved)
-    {
-        if (ev.kind != ENTRY_PAYMENT)
-            return;
-        const double amount = ev.amount + saved.amount * x;
-        ev.amount = amount;
-        if (!found && std::fabs(amount) > 0.009) {
-            payment = amount;
-            found = true;
-        }
-    }
-};
+// The first payment that is not nil: the one the calculator shows; 0 when there is none.
+double shownPayment(const PaymentEvent* events, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        if (events[i].kind == ENTRY_PAYMENT && std::fabs(events[i].amount) > 0.009)
+            return events[i].amount;
+    return 0;
+}
 
 // The payment events' new amounts: each moves by x times its saved amount.
 void scaleEventAmounts(Calculation& calc, double x)
@@ -52,10 +48,9 @@ void scaleEventAmounts(Calculation& calc, double x)
     const auto n = static_cast<size_t>(std::max<int16_t>(store.paymentEventCount, 0));
     PaymentEvent* const events = store.paymentEvents.data();
     const PaymentEvent* const saved = store.savedPaymentEvents.data();
-    AmountScaler scale{x};
     for (size_t i = 0; i < n; ++i)
-        scale(events[i], saved[i]);
-    calc.state.payment = scale.payment;
+        moveAmount(events[i], saved[i], x);
+    calc.state.payment = shownPayment(events, n);
 }
 
 bool isSavings(const Calculation& calc)
@@ -585,16 +580,17 @@ int scalePayments(Calculation& calc, double x)
         if (engineui::pump(calc)) {
             ScheduleEntry* const entries = store.entries.data();
             const int16_t* const landed = store.eventEntries.data();
-            const int16_t count = s.count;
-            AmountScaler scale{x};
-            for (size_t i = 0; i < n; ++i) {
+            const auto count = static_cast<uint16_t>(s.count);
+            if (n > 0)
+                moveAmount(events[0], saved[0], x);  // the principal's event, never merged
+            for (size_t i = 1; i < n; ++i) {
                 PaymentEvent& ev = events[i];
-                scale(ev, saved[i]);
-                const int16_t k = landed[i];
-                if (i > 0 && k >= 0 && k < count)
+                moveAmount(ev, saved[i], x);
+                const auto k = static_cast<uint16_t>(landed[i]);  // −1, none, is above any count
+                if (k < count)
                     entries[k].payment = ev.amount;
             }
-            s.payment = scale.payment;
+            s.payment = shownPayment(events, n);
             return 1;
         }
         // Stopped at that pump: the events have their amounts, the entries not.
