@@ -93,15 +93,16 @@ int sizePaymentEvents(Calculation& calc, int variableId)
 {
     ScheduleStore& store = calc.store;
     CalcState& s = calc.state;
-    store.paymentEvents.clear();
 
     const double n = wholePart(s.periods);
     if (!(n >= 0.0)) {
+        store.paymentEvents.clear();
         s.calcStatus |= STATUS_OUT_OF_RANGE;
         return 0;
     }
     // Far beyond any block: refused before the count is taken as an integer.
     if (n > EVENT_BLOCK_LIMIT) {
+        store.paymentEvents.clear();
         s.calcStatus |= STATUS_TOO_MANY_ELEMENTS;
         return 0;
     }
@@ -120,15 +121,20 @@ int sizePaymentEvents(Calculation& calc, int variableId)
         store.hasFractionalPeriod = 0;
     }
     if (static_cast<int32_t>(count + 1) * static_cast<int32_t>(sizeof(PaymentEvent)) > EVENT_BLOCK_LIMIT) {
+        store.paymentEvents.clear();
         s.calcStatus |= STATUS_TOO_MANY_ELEMENTS;
         return 0;
     }
     try {
-        store.paymentEvents.resize(static_cast<size_t>(count + 1));  // cleared above: all zero
+        // fillPaymentEvents writes all but the one after the last, which stays clear; the block
+        // is kept from build to build, so only a longer list clears new room.
+        store.paymentEvents.resize(static_cast<size_t>(count + 1));
     } catch (const std::bad_alloc&) {
+        store.paymentEvents.clear();
         s.calcStatus |= STATUS_NO_MEMORY;
         return 0;
     }
+    store.paymentEvents[static_cast<size_t>(count)] = PaymentEvent{};
     store.paymentEventCount = static_cast<int16_t>(count);
     return 1;
 }
