@@ -1,8 +1,11 @@
 #include "engine/builder.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstring>
 #include <new>
+#include <vector>
 
 #include "engine/calculation.h"
 #include "engine/datesiterator.h"
@@ -20,6 +23,42 @@ bool isArrears(const Calculation& calc)
 bool isDailyCompounding(const Calculation& calc)
 {
     return calc.state.compoundFrequency == COMPOUND_DAILY;
+}
+
+// What the one-pass merge keeps on this thread: the block it makes its entries in, grown to the
+// most the lists can open and kept, so that no entry is cleared twice; where the lists stood as
+// each entry opened; and, after a trial of a search for the number of periods, the lists it
+// merged, so that the next trial makes only the entries whose lists changed.
+struct OnePassMerge {
+    std::vector<ScheduleEntry> block;
+    std::vector<int32_t> eventAtOpen;  // per entry
+    std::vector<int32_t> dateAtOpen;
+    // The last merge, when a later one may take entries from it.
+    bool reusable = false;
+    const ScheduleStore* store = nullptr;
+    std::vector<PaymentEvent> events;
+    std::vector<DayNumber> dates;
+    int count = 0;
+    DayNumber d0 = 0;
+    uint64_t rateBits = 0;
+    uint64_t principalBits = 0;
+    bool arrears = false;
+
+    // Room for a merge of n entries. Throws std::bad_alloc.
+    void prepare(size_t n)
+    {
+        if (block.size() < n) {
+            block.resize(n);
+            eventAtOpen.resize(n);
+            dateAtOpen.resize(n);
+        }
+    }
+};
+
+OnePassMerge& onePassMerge()
+{
+    thread_local OnePassMerge merge;
+    return merge;
 }
 
 // mergeEntries after its checks and its pump.
@@ -287,6 +326,9 @@ namespace {
 
 int mergeAfterPump(Calculation& calc)
 {
+    // The entries each payment landed on change: a later trial cannot go on from the last
+    // one-pass merge.
+    onePassMerge().reusable = false;
     ScheduleStore& store = calc.store;
     CalcState& s = calc.state;
     const DayNumber d0 = startDate(calc);
@@ -380,80 +422,133 @@ int entryBound(const ScheduleStore& store)
     return 1 + std::max(store.paymentEventCount - 1, 0) + std::max<int>(store.compoundDateCount, 0);
 }
 
-// The block the one-pass merge makes its entries in: this thread's, grown to the most the
-// lists can open and kept, so that no entry is cleared twice. Throws std::bad_alloc.
-ScheduleEntry* mergeBlock(size_t entries)
+uint64_t bitsOf(double x)
 {
-    thread_local std::vector<ScheduleEntry> block;
-    if (block.size() < entries)
-        block.resize(entries);
-    return block.data();
+    uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+}
+
+// The first index where two lists differ (one ending before the other counts), or INT32_MAX when
+// they are the same.
+template <typename T>
+int32_t firstDifference(const T* a, int na, const T* b, int nb)
+{
+    const int n = std::min(na, nb);
+    if (std::memcmp(a, b, static_cast<size_t>(n) * sizeof(T)) == 0)
+        return na == nb ? INT32_MAX : n;
+    int i = 0;
+    while (std::memcmp(a + i, b + i, sizeof(T)) == 0)
+        ++i;
+    return i;
+}
+
+// How many entries of the last merge the new one keeps as they are: those the walk finished
+// while it had read no event or date that differs from the last merge's. 0 when none, or when
+// the last merge was not this schedule's.
+int keptEntries(const OnePassMerge& m, const ScheduleStore& store, DayNumber d0, double rate,
+                double principal, bool arrears)
+{
+    if (!m.reusable || m.store != &store || m.d0 != d0 || m.rateBits != bitsOf(rate) ||
+        m.principalBits != bitsOf(principal) || m.arrears != arrears ||
+        store.eventEntries.size() != m.events.size())
+        return 0;
+    const int32_t event = firstDifference(m.events.data(), static_cast<int>(m.events.size()),
+                                          store.paymentEvents.data(), store.paymentEventCount);
+    const int32_t date = firstDifference(m.dates.data(), static_cast<int>(m.dates.size()),
+                                         store.compoundDates.data(), store.compoundDateCount);
+    // The walk reads the head of each list before it decides; entry j opened with both heads
+    // read, and everything before it was decided on what the heads had passed.
+    for (int j = m.count - 1; j >= 1; --j)
+        if (m.eventAtOpen[static_cast<size_t>(j)] < event && m.dateAtOpen[static_cast<size_t>(j)] < date)
+            return j;
+    return 0;
 }
 
 // The count and the merge in one walk, for a schedule that cannot pass the block: each entry is
 // made where the walk opens it, so no entry is cleared or walked twice. The entries are
 // exactly those countEntries would count and mergeEntries fill, which stops after the first
-// event or date on the last entry: the ones after it on that entry are taken back. 0 when the
-// schedule is a single entry (the caller builds that one as before).
-int mergeInOnePass(Calculation& calc, ScheduleEntry* const rows)
+// event or date on the last entry: the ones after it on that entry are taken back. A trial of
+// the search for the number of periods (remember) starts after the entries the last trial's
+// merge made from the same events and dates. 0 when the schedule is a single entry (the caller
+// builds that one as before).
+int mergeInOnePass(Calculation& calc, OnePassMerge& m, bool remember)
 {
     ScheduleStore& store = calc.store;
     CalcState& s = calc.state;
     const DayNumber d0 = startDate(calc);
     const double rate = 0.01 * s.annualRate;
-    ScheduleEntry* e = rows;  // the newest entry
-    *e = ScheduleEntry{};
-    e->principalAdded = s.principal;
-    e->flags = ENTRY_PRINCIPAL;
-    e->date = d0;
-
-    auto& landed = store.eventEntries;
-    try {
-        landed.assign(static_cast<size_t>(store.paymentEventCount), -1);
-    } catch (const std::bad_alloc&) {
-        landed = {};  // mergePaymentAmounts then merges in full
-    }
-    const bool keepLanding = !landed.empty();
+    const bool arrears = isArrears(calc);
+    ScheduleEntry* const rows = m.block.data();
+    int32_t* const openedAtEvent = m.eventAtOpen.data();
+    int32_t* const openedAtDate = m.dateAtOpen.data();
+    const int kept = remember ? keptEntries(m, store, d0, rate, s.principal, arrears) : 0;
+    m.reusable = false;
 
     const PaymentEvent* const events = store.paymentEvents.data();
     const DayNumber* const dates = store.compoundDates.data();
     const int eventCount = store.paymentEventCount;
     const int dateCount = store.compoundDateCount;
+    auto& landed = store.eventEntries;
+    ScheduleEntry* e;  // the newest entry
+    int ie;
+    int ic;
+    if (kept == 0) {
+        try {
+            landed.assign(static_cast<size_t>(eventCount), -1);
+        } catch (const std::bad_alloc&) {
+            landed = {};  // mergePaymentAmounts then merges in full
+        }
+        e = rows;
+        *e = ScheduleEntry{};
+        e->principalAdded = s.principal;
+        e->flags = ENTRY_PRINCIPAL;
+        e->date = d0;
+        ie = 1;
+        ic = 0;
+        openedAtEvent[0] = ie;
+        openedAtDate[0] = ic;
+    } else {
+        // The walk goes on from where it stood when entry kept opened, on entry kept − 1.
+        ie = openedAtEvent[kept];
+        ic = openedAtDate[kept];
+        e = rows + kept - 1;
+        landed.resize(static_cast<size_t>(eventCount));  // no larger than the last: no allocation
+        std::fill(landed.begin() + ie, landed.end(), int16_t{-1});
+    }
+    const bool keepLanding = !landed.empty();
     int16_t* const landedAt = landed.data();
-    const bool arrears = isArrears(calc);
-    bool skip = arrears;
-    int16_t number = 1;
+    // The payments placed so far, less the unnumbered first one in arrears, number the next.
+    bool skip = arrears && ie == 1;
+    auto number = static_cast<int16_t>(ie - (arrears && ie > 1 ? 1 : 0));
+    DayNumber lastDate = ie > 1 ? events[ie - 1].date : d0;  // of the last payment placed
 
-    const auto placePayment = [&](ScheduleEntry& e, int index) {
+    const auto placePayment = [&](ScheduleEntry& entry, int index) {
         const PaymentEvent& ev = events[index];
-        e.date = ev.date;
-        e.payment = ev.amount;
-        e.flags |= ENTRY_PAYMENT;
+        entry.date = ev.date;
+        entry.payment = ev.amount;
+        entry.flags |= ENTRY_PAYMENT;
         if (skip)
             skip = false;
         else
-            e.paymentNumber = number++;
+            entry.paymentNumber = number++;
         if (ev.date > d0)
-            e.rate = rate;
+            entry.rate = rate;
     };
-    const auto placeDate = [&](ScheduleEntry& e, int index) {
-        e.date = dates[index];
-        e.flags |= ENTRY_COMPOUNDS;
-        e.rate = index == 0 ? 0.0 : rate;
+    const auto placeDate = [&](ScheduleEntry& entry, int index) {
+        entry.date = dates[index];
+        entry.flags |= ENTRY_COMPOUNDS;
+        entry.rate = index == 0 ? 0.0 : rate;
     };
-
-    // Where the lists stood when the newest entry opened.
-    int eventAtOpen = 1;
-    int dateAtOpen = 0;
-    int ie = 1;
-    int ic = 0;
-    DayNumber lastDate = d0;  // of the last payment
+    const auto open = [&] {
+        *++e = ScheduleEntry{};
+        const auto k = e - rows;
+        openedAtEvent[k] = ie;
+        openedAtDate[k] = ic;
+    };
     const auto takeDate = [&] {
-        if (dates[ic] != lastDate) {
-            *++e = ScheduleEntry{};
-            eventAtOpen = ie;
-            dateAtOpen = ic;
-        }
+        if (dates[ic] != lastDate)
+            open();
         placeDate(*e, ic);
         ++ic;
     };
@@ -462,11 +557,8 @@ int mergeInOnePass(Calculation& calc, ScheduleEntry* const rows)
         // A payment comes before a compounding date of the same day.
         while (ic < dateCount && dates[ic] < date)
             takeDate();
-        if (date > lastDate) {
-            *++e = ScheduleEntry{};
-            eventAtOpen = ie;
-            dateAtOpen = ic;
-        }
+        if (date > lastDate)
+            open();
         lastDate = date;
         if (keepLanding)
             landedAt[ie] = static_cast<int16_t>(e - rows);
@@ -478,7 +570,25 @@ int mergeInOnePass(Calculation& calc, ScheduleEntry* const rows)
     const int count = static_cast<int>(e - rows) + 1;
     if (count == 1)
         return 0;
+    if (remember && keepLanding) {
+        // Before the last entry is settled: what a later trial keeps is what the walk made.
+        try {
+            m.events.assign(events, events + eventCount);
+            m.dates.assign(dates, dates + dateCount);
+            m.count = count;
+            m.store = &store;
+            m.d0 = d0;
+            m.rateBits = bitsOf(rate);
+            m.principalBits = bitsOf(s.principal);
+            m.arrears = arrears;
+            m.reusable = true;
+        } catch (const std::bad_alloc&) {
+            m.reusable = false;
+        }
+    }
     // Only the first event or date on the last entry stands: the one that opened it.
+    const int eventAtOpen = openedAtEvent[count - 1];
+    const int dateAtOpen = openedAtDate[count - 1];
     const int placedOnLast = (ie - eventAtOpen) + (ic - dateAtOpen);
     if (placedOnLast > 1) {
         const bool openedByPayment =
@@ -487,7 +597,6 @@ int mergeInOnePass(Calculation& calc, ScheduleEntry* const rows)
             std::fill(landed.begin() + eventAtOpen + (openedByPayment ? 1 : 0), landed.begin() + ie, int16_t{-1});
         *e = ScheduleEntry{};
         if (openedByPayment) {
-            // The payments before it, less the unnumbered first one in arrears.
             skip = arrears && eventAtOpen == 1;
             number = static_cast<int16_t>(eventAtOpen - (arrears && eventAtOpen > 1 ? 1 : 0));
             placePayment(*e, eventAtOpen);
@@ -521,10 +630,10 @@ int buildScheduleWithin(Calculation& calc, int variableId, int& entriesNeeded)
         if (!isDailyCompounding(calc) && !engineui::pump(calc))
             return 0;
         ScheduleStore& store = calc.store;
-        ScheduleEntry* rows = nullptr;
+        OnePassMerge& merge = onePassMerge();
         try {
             store.entries.reserve(static_cast<size_t>(entryBound(store)));
-            rows = mergeBlock(static_cast<size_t>(entryBound(store)));
+            merge.prepare(static_cast<size_t>(entryBound(store)));
         } catch (const std::bad_alloc&) {
             store.entries.clear();
             store.present = false;
@@ -543,7 +652,7 @@ int buildScheduleWithin(Calculation& calc, int variableId, int& entriesNeeded)
             store.lastEntryIndex = static_cast<int16_t>(count - 1);
             return 0;
         }
-        const int count = mergeInOnePass(calc, rows);
+        const int count = mergeInOnePass(calc, merge, variableId == VAR_PERIODS);
         if (count > 0) {
             store.present = true;
             s.count = static_cast<int16_t>(count);
