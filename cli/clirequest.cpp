@@ -236,6 +236,64 @@ bool isDateText(std::string_view text)
     return true;
 }
 
+// A date typed as month/day/year in digits alone ("1/15/2027", "07/04/99"), read as the date
+// field reads it: the month, the day and the year (two digits are 1951 to 2050). false for any
+// other text and for a date the field refuses; those go through the field's own commit.
+bool readDigitsDate(std::string_view text, int16_t& month, int16_t& day, int16_t& year)
+{
+    int parts[3] = {};
+    size_t lengths[3] = {};
+    size_t at = 0;
+    for (int k = 0; k < 3; ++k) {
+        const size_t from = at;
+        while (at < text.size() && isDigit(text[at]) && at - from < 4)
+            parts[k] = parts[k] * 10 + (text[at++] - '0');
+        lengths[k] = at - from;
+        if (k < 2 && !(at < text.size() && text[at++] == '/'))
+            return false;
+    }
+    if (at != text.size() || lengths[0] < 1 || lengths[0] > 2 || lengths[1] < 1 || lengths[1] > 2)
+        return false;
+    int y = parts[2];
+    if (lengths[2] == 2)
+        y += y > 50 ? 1900 : 2000;
+    else if (lengths[2] != 4 || y < 1600 || y > 9999)
+        return false;
+    const int m = parts[0];
+    const int d = parts[1];
+    if (m < 1 || m > 12 || d < 1 || d > daysInMonth(static_cast<int16_t>(m), static_cast<int16_t>(y)))
+        return false;
+    month = static_cast<int16_t>(m);
+    day = static_cast<int16_t>(d);
+    year = static_cast<int16_t>(y);
+    return true;
+}
+
+// Leaves the start date field with the text in it; false when the field refuses the text.
+bool commitStartDate(std::string_view text, CalcState& s)
+{
+    if (readDigitsDate(text, s.startMonth, s.startDay, s.startYear))
+        return true;
+    return !commitDateField(text, s.startMonth, s.startDay, s.startYear, DATE_COMMIT_LONG_FORM, s.startYear)
+                .rejected;
+}
+
+// What leaving a numeric field stores, as updateFieldValue reads the field (without making the
+// text the field shows next): the number the text stands for, 0 below the kind's smallest
+// amount, a whole number field's value rounded up from .995, and the variable kept when the
+// number lies within the kind's tolerance of it.
+void readFieldInto(std::string_view text, unsigned kindFlag, double& variable)
+{
+    const FieldKind kind = fieldKind(FIELD_NUMERIC | kindFlag);
+    double shown = readFieldNumber(text);
+    if (std::fabs(shown) < kind.zeroLimit)
+        shown = 0.0;
+    if (kindFlag == FIELD_WHOLE)
+        shown = std::floor(shown + 0.005);
+    if (!(std::fabs(shown - variable) <= kind.tolerance))
+        variable = shown;
+}
+
 bool notADate(const char* option, const std::string& text, RequestError& error)
 {
     error = {std::string(option) + ": \"" + text + "\" is not a date (month/day/year, or the month by name: "
@@ -455,7 +513,7 @@ std::string_view subtotalFrequencyWord(int16_t value) { return wordOf(SUBTOTAL_F
 
 int commitFieldText(std::string_view fieldText, int variableId, double& variable)
 {
-    std::string text(fieldText.substr(0, FIELD_TEXT_MAX));
+    const std::string_view text = fieldText.substr(0, FIELD_TEXT_MAX);
     if (text.find_first_of("?=") != std::string::npos) {
         variable = 0.0;
         return 1;
@@ -463,7 +521,7 @@ int commitFieldText(std::string_view fieldText, int variableId, double& variable
     const unsigned kind = variableId == VAR_PERIODS ? FIELD_WHOLE
                           : variableId == VAR_RATE  ? FIELD_PERCENT
                                                     : FIELD_MONEY;
-    std::string cleaned = text;
+    std::string cleaned(text);
     if (cleanFieldText(cleaned)) {
         double value = 0.0;
         if (evaluateExpression(cleaned, value) != 0) {
@@ -473,8 +531,7 @@ int commitFieldText(std::string_view fieldText, int variableId, double& variable
         variable = variableId == VAR_PERIODS ? std::floor(value + 0.005) : value;
         return 1;
     }
-    updateFieldValue(text, FIELD_NUMERIC | kind | FIELD_MODE_READ, FIELD_WIDTH, variable,
-                     NEGATIVE_STYLE_START);
+    readFieldInto(text, kind, variable);
     return 1;
 }
 
@@ -560,7 +617,24 @@ int parseBatchLine(std::string_view line, SolveRequest& request, RequestError& e
     return 1;
 }
 
+StartDate startDateOf(const Today& today)
+{
+    CalcState s {};
+    StartDate start;
+    start.valid = !setStartDateToday(s, today.month, today.day, today.year).empty();
+    start.month = s.startMonth;
+    start.day = s.startDay;
+    start.year = s.startYear;
+    return start;
+}
+
 int buildCalculation(const SolveRequest& request, const Today& today, Calculation& calc,
+                     RequestError& error)
+{
+    return buildCalculation(request, startDateOf(today), calc, error);
+}
+
+int buildCalculation(const SolveRequest& request, const StartDate& today, Calculation& calc,
                      RequestError& error)
 {
     resetCalculation(calc, 0, {});
@@ -582,11 +656,12 @@ int buildCalculation(const SolveRequest& request, const Today& today, Calculatio
     if (request.fiscalYearEnd && !isDateText(*request.fiscalYearEnd))
         return notADate("fiscal-year-end", *request.fiscalYearEnd, error);
 
-    if (setStartDateToday(s, today.month, today.day, today.year).empty())
+    if (!today.valid)
         return dateError(error);
-    if (request.start &&
-        commitDateField(*request.start, s.startMonth, s.startDay, s.startYear, DATE_COMMIT_LONG_FORM,
-                        s.startYear).rejected)
+    s.startMonth = today.month;
+    s.startDay = today.day;
+    s.startYear = today.year;
+    if (request.start && !commitStartDate(*request.start, s))
         return dateError(error);
     s.paymentStartDay = s.interestStartDay = s.startDay;
     s.paymentStartMonth = s.interestStartMonth = s.startMonth;

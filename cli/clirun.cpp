@@ -49,6 +49,12 @@ int saveResult(Calculation& calc, const std::string& path, Outcome& outcome)
 int runSolve(const SolveRequest& request, const Today& today, Calculation& calc, Outcome& outcome,
              RequestError& error)
 {
+    return runSolve(request, startDateOf(today), calc, outcome, error);
+}
+
+int runSolve(const SolveRequest& request, const StartDate& today, Calculation& calc, Outcome& outcome,
+             RequestError& error)
+{
     outcome = Outcome {};
     const int variableId = variableIdOf(request.solve);
     if (variableId == 0) {

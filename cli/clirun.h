@@ -23,6 +23,8 @@ constexpr int EXIT_USAGE = 2;
 // saved there as Save As would (messages 950 and 353 when it may not be saved, 965 or 966 with
 // the system's reason when saving fails, each added to the outcome's messages). Message texts
 // are as plainMessageText gives them. On exit status 2 error says why.
+int runSolve(const SolveRequest& request, const StartDate& today, Calculation& calc, Outcome& outcome,
+             RequestError& error);
 int runSolve(const SolveRequest& request, const Today& today, Calculation& calc, Outcome& outcome,
              RequestError& error);
 
