@@ -146,12 +146,27 @@ bool applyDayCountRule(const SolveRequest& request, CalcState& s, RequestError& 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+// Only digits, and at most one decimal point: "250000", "6.5", "12.".
+bool isPlainDecimal(std::string_view text)
+{
+    bool point = false;
+    for (char c : text) {
+        if (c == '.' && !point)
+            point = true;
+        else if (!isDigit(c))
+            return false;
+    }
+    return !text.empty();
+}
+
 // A number as the fields show one: digits with "," between them and at most one decimal point,
 // "$" before them, one minus sign at the start or the end, the whole in brackets, "%" after a
 // rate, spaces anywhere. The field reader would take more (it drops what it does not know, so
 // 1e6 reads as 16), but a tool must not guess.
 bool isShownNumber(std::string_view text, int variableId)
 {
+    if (isPlainDecimal(text))
+        return text != ".";
     std::string t;
     for (char c : text)
         if (c != ' ')
@@ -279,13 +294,12 @@ bool commitStartDate(std::string_view text, CalcState& s)
 }
 
 // What leaving a numeric field stores, as updateFieldValue reads the field (without making the
-// text the field shows next): the number the text stands for, 0 below the kind's smallest
-// amount, a whole number field's value rounded up from .995, and the variable kept when the
-// number lies within the kind's tolerance of it.
-void readFieldInto(std::string_view text, unsigned kindFlag, double& variable)
+// text the field shows next): the number the text stands for (shown), 0 below the kind's
+// smallest amount, a whole number field's value rounded up from .995, and the variable kept
+// when the number lies within the kind's tolerance of it.
+void storeFieldNumber(double shown, unsigned kindFlag, double& variable)
 {
     const FieldKind kind = fieldKind(FIELD_NUMERIC | kindFlag);
-    double shown = readFieldNumber(text);
     if (std::fabs(shown) < kind.zeroLimit)
         shown = 0.0;
     if (kindFlag == FIELD_WHOLE)
@@ -471,6 +485,13 @@ private:
             const auto r = std::from_chars(first, last, whole);
             if (r.ec != std::errc() || r.ptr != last)
                 return false;  // beyond 64 bits: the library's own rules
+            // Exact as a double up to 2^53: its fixed form is its digits.
+            constexpr int64_t EXACT = int64_t {1} << 53;
+            if (whole >= -EXACT && whole <= EXACT) {
+                char digits[24];
+                text.assign(digits, std::to_chars(digits, digits + sizeof digits, whole).ptr);
+                return true;
+            }
             value = static_cast<double>(whole);
         } else {
             const auto r = std::from_chars(first, last, value);
@@ -521,6 +542,16 @@ int commitFieldText(std::string_view fieldText, int variableId, double& variable
     const unsigned kind = variableId == VAR_PERIODS ? FIELD_WHOLE
                           : variableId == VAR_RATE  ? FIELD_PERCENT
                                                     : FIELD_MONEY;
+    // Digits with at most one decimal point are no expression, and the field reads them as
+    // they are (a lone point as 0).
+    if (isPlainDecimal(text)) {
+        double value = 0.0;
+        if (std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed).ec !=
+            std::errc())
+            value = 0.0;
+        storeFieldNumber(value, kind, variable);
+        return 1;
+    }
     std::string cleaned(text);
     if (cleanFieldText(cleaned)) {
         double value = 0.0;
@@ -531,7 +562,7 @@ int commitFieldText(std::string_view fieldText, int variableId, double& variable
         variable = variableId == VAR_PERIODS ? std::floor(value + 0.005) : value;
         return 1;
     }
-    readFieldInto(text, kind, variable);
+    storeFieldNumber(readFieldNumber(text), kind, variable);
     return 1;
 }
 
