@@ -52,7 +52,7 @@ public:
             if (leaveFiles && (request_.save || request_.defaults))
                 return LINE_RUN_HERE;
             startOver();
-            status = runSolve(request_, today_, calc_, outcome_, error);
+            status = runSolve(request_, today_, calc_, outcome_, error, &lists_);
         }
         if (status == EXIT_USAGE)
             appendLineErrorJson(out, number, plainMessageText(error.text));
@@ -86,6 +86,7 @@ private:
     const BatchOptions& options_;
     const StartDate today_;
     Calculation calc_;
+    HookLists lists_;
     SolveRequest request_;
     Outcome outcome_;
 };
