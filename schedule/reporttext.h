@@ -32,6 +32,9 @@ constexpr int REPORT_HEADINGS = 1;     // the column headings
 // The smallest buffer formatReportRow writes into.
 constexpr size_t REPORT_ROW_SIZE = 100;
 
+// The file sink writes once it has gathered this many characters.
+constexpr size_t REPORT_FILE_BLOCK = 8192;
+
 // Where the report's lines go.
 class ReportSink {
 public:
@@ -44,13 +47,17 @@ public:
     virtual bool writeLine(std::string_view text, bool atLeftEdge) = 0;
     // Writes out whatever the sink still holds; false when that failed.
     virtual bool flush() { return true; }
+    // Writes the lines of entries first to last - 1 (formatReportRow's), as writeLine would
+    // one by one; the file and memory sinks write them straight into their text. false when a
+    // line could not be written.
+    virtual bool writeRows(Calculation& calc, int first, int last);
 };
 
-// An open file. Lines with their CR LF are gathered and written in blocks of a few kilobytes;
-// flush() writes the rest (writeReportHeader and writeReportText flush before they return, so
-// a caller that writes its own lines after them keeps the order). A write that fails or
-// transfers less than it was given fails the line, or the flush, that made it; what was
-// written before stays in the file. Once a write has failed, every later one fails.
+// An open file. Lines with their CR LF are gathered and written in blocks of REPORT_FILE_BLOCK
+// characters or more; flush() writes the rest (writeReportHeader and writeReportText flush
+// before they return, so a caller that writes its own lines after them keeps the order). A
+// write that fails or transfers less than it was given fails the line, or the flush, that made
+// it; what was written before stays in the file. Once a write has failed, every later one fails.
 class ReportFileSink final : public ReportSink {
 public:
     // Writes size bytes and gives the number transferred.
@@ -66,6 +73,7 @@ public:
     Kind kind() const override { return Kind::File; }
     bool writeLine(std::string_view text, bool atLeftEdge) override;
     bool flush() override;
+    bool writeRows(Calculation& calc, int first, int last) override;
 
 private:
     Write write_;
@@ -81,6 +89,7 @@ public:
 
     Kind kind() const override { return Kind::Memory; }
     bool writeLine(std::string_view text, bool atLeftEdge) override;
+    bool writeRows(Calculation& calc, int first, int last) override;
     uint32_t count() const { return count_; }
 
 private:
