@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "engine/calculation.h"
+#include "engine/calendar.h"
 #include "engine/schedulestore.h"
 #include "input/datetext.h"
 #include "input/rounding.h"
@@ -406,6 +407,62 @@ char* dateField(char* out, DayNumber date)
     return out + DAY_NUMBER_LONG_SIZE;
 }
 
+// The date column of the lines of one report, which mostly follow each other in date order:
+// the calendar is asked once a year, and a date within that year is found among its months'
+// first days. The month names and the year's text are the ones writeDayNumberLong writes
+// ("Jan 15, 1993": name, space, day right-aligned in two, comma, space, year right-aligned in
+// four); any date outside the years 1 to 9999 is left to it.
+class DateColumn {
+public:
+    char* write(char* out, DayNumber n)
+    {
+        if (!(n >= monthFirst_[0] && n < monthFirst_[12]) && !learnYearOf(n))
+            return dateField(out, n);
+        while (n >= monthFirst_[month_ + 1])
+            ++month_;
+        while (n < monthFirst_[month_])
+            --month_;
+        const int day = n - monthFirst_[month_] + 1;
+        std::memcpy(out, names_[month_], 3);
+        out[3] = ' ';
+        out[4] = day >= 10 ? static_cast<char>('0' + day / 10) : ' ';
+        out[5] = static_cast<char>('0' + day % 10);
+        std::memcpy(out + 6, yearText_, sizeof yearText_);
+        return out + DAY_NUMBER_LONG_SIZE;
+    }
+
+private:
+    bool learnYearOf(DayNumber n)
+    {
+        if (n < 1)
+            return false;
+        const int16_t year = yearOfDayNumber(n);
+        if (year < 1 || year > 9999)
+            return false;
+        const DayNumber before = daysBeforeYear(year);
+        for (int16_t m = 1; m <= 13; ++m)
+            monthFirst_[m - 1] = before + daysBeforeMonth(m, year) + 1;  // 13: the next year's
+        month_ = 0;
+        char text[DAY_NUMBER_LONG_SIZE];
+        if (!named_) {
+            for (int m = 0; m < 12; ++m) {
+                writeDayNumberLong(monthFirst_[m], text);
+                std::memcpy(names_[m], text, 3);
+            }
+            named_ = true;
+        }
+        writeDayNumberLong(monthFirst_[0], text);
+        std::memcpy(yearText_, text + 6, sizeof yearText_);
+        return n >= monthFirst_[0] && n < monthFirst_[12];
+    }
+
+    DayNumber monthFirst_[13] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};  // none yet
+    int month_ = 0;
+    char names_[12][3] = {};
+    char yearText_[6] = {};  // ", 1993"
+    bool named_ = false;
+};
+
 // What every entry line of one report reads besides its entry, looked up once.
 struct RowForm {
     explicit RowForm(const Calculation& calc)
@@ -426,8 +483,8 @@ constexpr std::string_view GRAND_TOTAL_LABEL = "GRAND TOTAL:      ";
 static_assert(TOTAL_LABEL.size() == 18 && SUBTOTAL_LABEL.size() == 18 && GRAND_TOTAL_LABEL.size() == 18);
 
 // Writes the line of entry index (within the schedule) into out, which has ROW_ROOM characters,
-// and returns its length before any cut.
-size_t writeRow(const RowForm& form, int index, char* const out)
+// and returns its length before any cut. dates: the column of a run of lines, or null.
+size_t writeRow(const RowForm& form, DateColumn* dates, int index, char* const out)
 {
     const ScheduleEntry& e = form.entries[index];
     const double shownPayment = e.payment + (form.loan ? e.balloon : 0.0);
@@ -449,7 +506,7 @@ size_t writeRow(const RowForm& form, int index, char* const out)
     }
     if (e.flags == ENTRY_PRINCIPAL && index != 0) {
         at = put(at, "PRIN ");
-        at = dateField(at, e.date);
+        at = dates ? dates->write(at, e.date) : dateField(at, e.date);
         *at++ = ' ';
         at = amountField<10>(at, payment, 3);
         *at++ = ' ';
@@ -466,7 +523,7 @@ size_t writeRow(const RowForm& form, int index, char* const out)
         at = numberField(at, e.paymentNumber);
         *at++ = ' ';
     }
-    at = dateField(at, e.date);
+    at = dates ? dates->write(at, e.date) : dateField(at, e.date);
     *at++ = ' ';
     at = amountField<10>(at, payment, 3);
     *at++ = ' ';
@@ -484,13 +541,14 @@ size_t writeRow(const RowForm& form, int index, char* const out)
 void appendRowLines(const Calculation& calc, int first, int last, std::string& text)
 {
     const RowForm form(calc);
+    DateColumn dates;
     size_t used = text.size();
     text.resize(used + static_cast<size_t>(last - first) * USUAL_LINE + ROW_ROOM);
     for (int i = first; i < last; ++i) {
         if (text.size() - used < ROW_ROOM)
             text.resize(used + static_cast<size_t>(last - i) * USUAL_LINE + ROW_ROOM);
         char* line = text.data() + used;
-        const size_t n = std::min(writeRow(form, i, line), REPORT_ROW_SIZE - 1);
+        const size_t n = std::min(writeRow(form, &dates, i, line), REPORT_ROW_SIZE - 1);
         line[n] = '\r';
         line[n + 1] = '\n';
         used += n + 2;
@@ -634,7 +692,7 @@ size_t formatReportRow(Calculation& calc, char* buffer, int index)
         return 0;
     }
     char line[ROW_ROOM];
-    const size_t n = std::min(writeRow(RowForm(calc), index, line), REPORT_ROW_SIZE - 1);
+    const size_t n = std::min(writeRow(RowForm(calc), nullptr, index, line), REPORT_ROW_SIZE - 1);
     std::memcpy(buffer, line, n);
     buffer[n] = '\0';
     return n;

@@ -318,12 +318,21 @@ TEST_F(Report, EntryLinesAreThePrintfFormsOnEveryPathToTheText)
             e.flags = flags[r % std::size(flags)];
             e.paymentNumber = (r >> 8) % 3 == 0 ? numbers[(r >> 12) % std::size(numbers)]
                                                  : static_cast<int16_t>(i);
-            e.date = (r >> 16) % 17 == 0 ? static_cast<DayNumber>((r >> 24) % 5) * 1000000 - 2
-                                         : day(1 + static_cast<int>((r >> 24) % 28),
-                                               1 + static_cast<int>((r >> 32) % 12),
-                                               1900 + static_cast<int>((r >> 40) % 300));
-            if ((r >> 48) % 7 == 0)
-                e.date = 0;
+            // Mostly consecutive months, as a schedule runs; some days of any year the program
+            // shows, the edges of that range, and beyond it.
+            const DayNumber last = day(31, 12, 9999);
+            const DayNumber dates[] = {0, -3, 1, 2, last - 1, last, last + 1, 4000000};
+            switch ((r >> 16) % 8) {
+            case 0:
+                e.date = dates[(r >> 24) % std::size(dates)];
+                break;
+            case 1:
+                e.date = static_cast<DayNumber>((r >> 24) % static_cast<uint64_t>(last + 10)) - 5;
+                break;
+            default:
+                e.date = day(static_cast<int>(1 + (r >> 24) % 31), static_cast<int16_t>(1 + (i + round) % 12),
+                             static_cast<int16_t>(1990 + i / 12));
+            }
             e.payment = value();
             e.interest = value();
             e.balance = value();
