@@ -262,6 +262,9 @@ constexpr size_t ROW_ROOM = 1024;
 // An ordinary line with its CR LF; the texts are sized by it.
 constexpr size_t USUAL_LINE = 73;
 
+// The file sink's writeLine writes what it has gathered at this size.
+constexpr size_t FILE_LINES_SIZE = 8192;
+
 constexpr char DIGIT_PAIRS[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
@@ -537,26 +540,35 @@ size_t writeRow(const RowForm& form, DateColumn* dates, int index, char* const o
     return static_cast<size_t>(at - out);
 }
 
-// Appends the lines of entries first to last - 1, each with its CR LF, to text.
-void appendRowLines(const Calculation& calc, int first, int last, std::string& text)
-{
-    const RowForm form(calc);
-    DateColumn dates;
-    size_t used = text.size();
-    text.resize(used + static_cast<size_t>(last - first) * USUAL_LINE + ROW_ROOM);
-    for (int i = first; i < last; ++i) {
-        if (text.size() - used < ROW_ROOM)
-            text.resize(used + static_cast<size_t>(last - i) * USUAL_LINE + ROW_ROOM);
-        char* line = text.data() + used;
-        const size_t n = std::min(writeRow(form, &dates, i, line), REPORT_ROW_SIZE - 1);
-        line[n] = '\r';
-        line[n + 1] = '\n';
-        used += n + 2;
-    }
-    text.resize(used);
-}
+// The lines of entries first to last - 1, each with its CR LF, written block after block.
+class RowLines {
+public:
+    RowLines(const Calculation& calc, int first, int last) : form_(calc), next_(first), last_(last) {}
 
-// Whether entries first to last - 1 can be written by appendRowLines: each is in the schedule.
+    bool done() const { return next_ >= last_; }
+    int left() const { return last_ - next_; }
+
+    // Writes the next lines from at while another whole line surely fits before limit;
+    // returns the end of what was written.
+    char* fill(char* at, const char* limit)
+    {
+        for (; next_ < last_ && limit - at >= static_cast<ptrdiff_t>(ROW_ROOM); ++next_) {
+            const size_t n = std::min(writeRow(form_, &dates_, next_, at), REPORT_ROW_SIZE - 1);
+            at[n] = '\r';
+            at[n + 1] = '\n';
+            at += n + 2;
+        }
+        return at;
+    }
+
+private:
+    RowForm form_;
+    DateColumn dates_;
+    int next_;
+    int last_;
+};
+
+// Whether entries first to last - 1 can be written by RowLines: each is in the schedule.
 bool rowsWritable(const Calculation& calc, int first, int last)
 {
     return first >= 0 && first <= last && last <= calc.state.count && entriesReachable(calc);
@@ -585,29 +597,40 @@ bool ReportFileSink::writeLine(std::string_view text, bool)
 {
     if (failed_)
         return false;
+    if (pending_.capacity() < FILE_LINES_SIZE)
+        pending_.reserve(FILE_LINES_SIZE + REPORT_ROW_SIZE + 1);
     pending_.append(text);
     pending_.append("\r\n");
-    return pending_.size() < REPORT_FILE_BLOCK || flush();
+    return pending_.size() < FILE_LINES_SIZE || flush();
 }
 
 bool ReportFileSink::writeRows(Calculation& calc, int first, int last)
 {
     if (!rowsWritable(calc, first, last))
         return ReportSink::writeRows(calc, first, last);
-    // Blocks of whole lines: as many as fill what is left of the block, at least one.
-    const int perBlock = static_cast<int>(REPORT_FILE_BLOCK / USUAL_LINE) + 1;
-    while (first < last) {
-        if (failed_)
-            return false;
-        const size_t room = REPORT_FILE_BLOCK > pending_.size() ? REPORT_FILE_BLOCK - pending_.size() : 0;
-        const int end = std::min(last, first + std::max(1, static_cast<int>(room / USUAL_LINE)));
-        (void)perBlock;
-        appendRowLines(calc, first, end, pending_);
-        first = end;
-        if (pending_.size() >= REPORT_FILE_BLOCK && !flush())
-            return false;
+    if (failed_)
+        return false;
+    // The lines gathered so far lead the first block; every block is written before this returns.
+    char block[REPORT_FILE_BLOCK];
+    char* at = block;
+    if (pending_.size() + ROW_ROOM <= sizeof block) {
+        at = std::copy(pending_.begin(), pending_.end(), block);
+        pending_.clear();
+    } else if (!flush()) {
+        return false;
     }
-    return !failed_;
+    RowLines lines(calc, first, last);
+    while (!lines.done() || at != block) {
+        at = lines.fill(at, block + sizeof block);
+        if (lines.done() || block + sizeof block - at < static_cast<ptrdiff_t>(ROW_ROOM)) {
+            const auto size = static_cast<size_t>(at - block);
+            failed_ = write_(block, size) != size;
+            if (failed_)
+                return false;
+            at = block;
+        }
+    }
+    return true;
 }
 
 bool ReportFileSink::flush()
@@ -634,8 +657,14 @@ bool ReportMemorySink::writeRows(Calculation& calc, int first, int last)
     if (!rowsWritable(calc, first, last))
         return ReportSink::writeRows(calc, first, last);
     const size_t before = text_.size();
-    appendRowLines(calc, first, last, text_);
-    count_ += static_cast<uint32_t>(text_.size() - before);
+    size_t used = before;
+    RowLines lines(calc, first, last);
+    while (!lines.done()) {
+        text_.resize(used + static_cast<size_t>(lines.left()) * USUAL_LINE + ROW_ROOM);
+        used = static_cast<size_t>(lines.fill(text_.data() + used, text_.data() + text_.size()) - text_.data());
+    }
+    text_.resize(used);
+    count_ += static_cast<uint32_t>(used - before);
     return true;
 }
 
@@ -664,12 +693,15 @@ void padToColumn(std::string& text, size_t width)
         text.append(width - text.size(), ' ');
 }
 
-int writeReportHeader(Calculation& calc, int part, ReportSink& sink, bool includeAssumptions)
+namespace {
+
+// writeReportHeader without its flush.
+int writeHeadPart(Calculation& calc, int part, ReportSink& sink, bool includeAssumptions)
 {
     if (part == REPORT_HEADINGS) {
         const KindTexts& t = textsOf(calc.state);
         return sink.writeLine(t.heading1, false) && sink.writeLine(t.heading2, false) &&
-               sink.writeLine(BLANK_LINE, false) && sink.flush();
+               sink.writeLine(BLANK_LINE, false);
     }
     if (part != REPORT_ASSUMPTIONS)
         return 1;
@@ -680,7 +712,16 @@ int writeReportHeader(Calculation& calc, int part, ReportSink& sink, bool includ
         // Without the title block the printed assumptions start one line down.
         static_cast<ReportPrinterSink&>(sink).skipLine();
     }
-    return writeAssumptions(calc, sink) && sink.flush();
+    return writeAssumptions(calc, sink);
+}
+
+}  // namespace
+
+int writeReportHeader(Calculation& calc, int part, ReportSink& sink, bool includeAssumptions)
+{
+    if (part != REPORT_ASSUMPTIONS && part != REPORT_HEADINGS)
+        return 1;
+    return writeHeadPart(calc, part, sink, includeAssumptions) && sink.flush();
 }
 
 size_t formatReportRow(Calculation& calc, char* buffer, int index)
@@ -700,8 +741,8 @@ size_t formatReportRow(Calculation& calc, char* buffer, int index)
 
 int writeReportText(Calculation& calc, ReportSink& sink, bool includeAssumptions)
 {
-    if (!writeReportHeader(calc, REPORT_ASSUMPTIONS, sink, includeAssumptions) ||
-        !writeReportHeader(calc, REPORT_HEADINGS, sink, includeAssumptions))
+    if (!writeHeadPart(calc, REPORT_ASSUMPTIONS, sink, includeAssumptions) ||
+        !writeHeadPart(calc, REPORT_HEADINGS, sink, includeAssumptions))
         return 0;
     if (!sink.writeRows(calc, 0, std::max<int>(0, calc.state.count)))
         return 0;

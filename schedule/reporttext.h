@@ -32,8 +32,11 @@ constexpr int REPORT_HEADINGS = 1;     // the column headings
 // The smallest buffer formatReportRow writes into.
 constexpr size_t REPORT_ROW_SIZE = 100;
 
-// The file sink writes once it has gathered this many characters.
-constexpr size_t REPORT_FILE_BLOCK = 8192;
+// The file sink's block of entry lines (writeRows): they are made in a block of this size on the
+// stack, so that writing a report allocates nothing, and written when it is full. 64 KB holds
+// the whole report of about 880 entries (a line is 73 characters with its end); the largest
+// report takes two writes.
+constexpr size_t REPORT_FILE_BLOCK = 65536;
 
 // Where the report's lines go.
 class ReportSink {
@@ -53,11 +56,13 @@ public:
     virtual bool writeRows(Calculation& calc, int first, int last);
 };
 
-// An open file. Lines with their CR LF are gathered and written in blocks of REPORT_FILE_BLOCK
-// characters or more; flush() writes the rest (writeReportHeader and writeReportText flush
-// before they return, so a caller that writes its own lines after them keeps the order). A
-// write that fails or transfers less than it was given fails the line, or the flush, that made
-// it; what was written before stays in the file. Once a write has failed, every later one fails.
+// An open file. writeLine gathers lines with their CR LF and writes them in blocks of 8 KB;
+// flush() writes the rest. writeRows writes the gathered lines and its own in blocks of
+// REPORT_FILE_BLOCK before it returns, so writeReportText makes one write of a whole report
+// that fits a block (writeReportHeader and writeReportText flush before they return, so a
+// caller that writes its own lines after them keeps the order). A write that fails or
+// transfers less than it was given fails the line, the rows or the flush that made it; what
+// was written before stays in the file. Once a write has failed, every later one fails.
 class ReportFileSink final : public ReportSink {
 public:
     // Writes size bytes and gives the number transferred.

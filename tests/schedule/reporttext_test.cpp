@@ -396,6 +396,8 @@ struct Head : Report {
     }
 };
 
+constexpr std::string_view PRODUCT_LINE = "                              Norvale Sumwise";
+
 const char* const LOAN_ASSUMPTIONS[] = {
     "Start Date:          Jan 15, 1993   End Date:               Dec 15, 1993",
     "Start Payment:       Jan 15, 1993   No. of Payments:        12     ",
@@ -584,23 +586,52 @@ TEST_F(Head, ThePrinterDrawsLinesOneLineHeightApart)
 
 TEST_F(Head, AFailedFileWriteEndsTheCall)
 {
-    loan();
-    // The disk fills while the rows are written: the head stays, the call fails, and the
-    // sink writes nothing more.
-    int writes = 0;
-    std::string written;
-    ReportFileSink sink([&](const char* data, size_t size) -> size_t {
-        if (++writes == 3)
-            return size - 1;  // a short write is a failure too
-        written.append(data, size);
-        return size;
-    });
-    EXPECT_EQ(writeReportText(calc, sink, true), 0);
-    EXPECT_EQ(writes, 3);
-    EXPECT_EQ(lines(written).size(), 7u + 10u + 3u);
-    EXPECT_FALSE(sink.writeLine(" ", false));
-    EXPECT_FALSE(sink.flush());
-    EXPECT_EQ(writes, 3);
+    // The disk fills while the report is written: the call fails, the blocks written before
+    // stay whole, and the sink writes nothing more. A short report is one write; one of 1000
+    // entries (about 74 KB) is two.
+    struct Case {
+        const char* what;
+        int entries;
+        int failingWrite;
+    } cases[] = {
+        {"the one write of a short report is short", 12, 1},
+        {"the second block of a long report is refused", 1000, 2},
+        {"a long report written whole", 1000, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        loan();
+        std::vector<ScheduleEntry> rows = calc.store.entries;
+        rows.resize(static_cast<size_t>(c.entries) + 1, rows[1]);
+        load(rows);
+        std::string whole;
+        ReportMemorySink memory(whole);
+        ASSERT_EQ(writeReportText(calc, memory, true), 1);
+        whole = std::string(PRODUCT_LINE) + "\r\n" + whole;
+
+        int writes = 0;
+        std::string written;
+        ReportFileSink sink([&](const char* data, size_t size) -> size_t {
+            if (++writes == c.failingWrite)
+                return size - 1;  // a short write is a failure too
+            written.append(data, size);
+            return size;
+        });
+        if (c.failingWrite == 0) {
+            EXPECT_EQ(writeReportText(calc, sink, true), 1);
+            EXPECT_EQ(writes, 2);
+            EXPECT_EQ(written, whole);
+            continue;
+        }
+        EXPECT_EQ(writeReportText(calc, sink, true), 0);
+        EXPECT_EQ(writes, c.failingWrite);
+        EXPECT_EQ(whole.substr(0, written.size()), written) << "what was written came first";
+        EXPECT_TRUE(written.empty() || written.ends_with("\r\n")) << "in whole lines";
+        EXPECT_FALSE(sink.writeLine(" ", false));
+        EXPECT_FALSE(sink.flush());
+        EXPECT_FALSE(sink.writeRows(calc, 0, 1));
+        EXPECT_EQ(writes, c.failingWrite);
+    }
 
     int refused = 0;
     ReportFileSink none([&](const char*, size_t) -> size_t {
