@@ -13,6 +13,7 @@
 #include <fstream>
 #include <spawn.h>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -118,6 +119,25 @@ void BM_CliBatchJobs(benchmark::State& state)
 }
 BENCHMARK(BM_CliBatchJobs)->Arg(1)->Arg(2)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// Output that goes nowhere, as to /dev/null: only counted, so that the time is the batch's and
+// not a growing string's.
+class CountingBuffer : public std::streambuf {
+public:
+    size_t count = 0;
+
+protected:
+    std::streamsize xsputn(const char*, std::streamsize n) override
+    {
+        count += static_cast<size_t>(n);
+        return n;
+    }
+    int_type overflow(int_type c) override
+    {
+        ++count;
+        return traits_type::not_eof(c);
+    }
+};
+
 void BM_BatchInProcess(benchmark::State& state)
 {
     constexpr int LOANS = 1000;
@@ -126,11 +146,12 @@ void BM_BatchInProcess(benchmark::State& state)
     options.today = {7, 22, 1997};
     for (auto _ : state) {
         std::istringstream in(input);
-        std::ostringstream out;
+        CountingBuffer sink;
+        std::ostream out(&sink);
         bool outputFailed = false;
         if (runBatch(in, out, options, outputFailed) != EXIT_RESULT)
             state.SkipWithError("a loan was not solved");
-        benchmark::DoNotOptimize(out.str().size());
+        benchmark::DoNotOptimize(sink.count);
     }
     state.SetItemsProcessed(state.iterations() * LOANS);
 }

@@ -40,7 +40,7 @@ bool isBlank(std::string_view line)
 // each line starts from a calculation as a new one would be.
 class BatchWorker {
 public:
-    explicit BatchWorker(const BatchOptions& options) : options_(options) {}
+    explicit BatchWorker(const BatchOptions& options) : options_(options), today_(startDateOf(options.today)) {}
 
     // Adds the line's result and its line end to out and gives the line's exit status; with
     // leaveFiles, a line that reads or writes a file is not run: LINE_RUN_HERE and nothing added.
@@ -52,7 +52,7 @@ public:
             if (leaveFiles && (request_.save || request_.defaults))
                 return LINE_RUN_HERE;
             startOver();
-            status = runSolve(request_, options_.today, calc_, outcome_, error);
+            status = runSolve(request_, today_, calc_, outcome_, error, &lists_);
         }
         if (status == EXIT_USAGE)
             appendLineErrorJson(out, number, plainMessageText(error.text));
@@ -84,7 +84,9 @@ private:
     }
 
     const BatchOptions& options_;
+    const StartDate today_;
     Calculation calc_;
+    HookLists lists_;
     SolveRequest request_;
     Outcome outcome_;
 };

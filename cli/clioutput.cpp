@@ -13,45 +13,118 @@
 
 namespace {
 
-// Writes JSON text as it goes. Keys and option words are this program's own ASCII names; texts
-// from outside go through the JSON library's escaping.
+// "%04d-%02d-%02d", written at `at` (room for 32 characters); returns the end. writeIsoDate
+// writes a day number other than 0 so.
+char* writeDate(char* at, int16_t year, int16_t month, int16_t day)
+{
+    if (year < 0 || month < 1 || month > 99 || day < 1 || day > 99)
+        return at + std::snprintf(at, 32, "%04d-%02d-%02d", year, month, day);
+    // A year up to 32767.
+    if (year >= 10000)
+        *at++ = static_cast<char>('0' + year / 10000);
+    *at++ = static_cast<char>('0' + year / 1000 % 10);
+    *at++ = static_cast<char>('0' + year / 100 % 10);
+    *at++ = static_cast<char>('0' + year / 10 % 10);
+    *at++ = static_cast<char>('0' + year % 10);
+    *at++ = '-';
+    *at++ = static_cast<char>('0' + month / 10);
+    *at++ = static_cast<char>('0' + month % 10);
+    *at++ = '-';
+    *at++ = static_cast<char>('0' + day / 10);
+    *at++ = static_cast<char>('0' + day % 10);
+    return at;
+}
+
+char* writeIsoDate(char* at, DayNumber n)
+{
+    int16_t day = 0, month = 0, year = 0;
+    dayNumberToDate(n, day, month, year);
+    return writeDate(at, year, month, day);
+}
+
+// The shortest form that reads back to the same double, as std::to_chars gives it, written at
+// `at` (room for 32 characters); returns the end. A whole number below 10^15 is written from its
+// integer digits when to_chars would write them too: it picks the shorter of the fixed and the
+// exponent forms, the fixed one on a tie, and a whole number's shortest digits are its digits
+// without the trailing zeros (50000 is "50000", 100000 "1e+05", 360 "360").
+char* writeShortest(char* at, double value)
+{
+    constexpr double WHOLE_LIMIT = 1e15;
+    if (value == std::trunc(value) && std::fabs(value) < WHOLE_LIMIT && !(value == 0 && std::signbit(value))) {
+        char digits[24];
+        const int64_t whole = static_cast<int64_t>(value);
+        char* end = std::to_chars(digits, digits + sizeof digits, whole < 0 ? -whole : whole).ptr;
+        const long length = end - digits;
+        long significant = length;
+        while (significant > 1 && digits[significant - 1] == '0')
+            --significant;
+        const long exponentForm = significant + (significant > 1 ? 1 : 0) + 4;  // d.ddde+XX
+        if (length <= exponentForm) {
+            if (whole < 0)
+                *at++ = '-';
+            std::memcpy(at, digits, static_cast<size_t>(length));
+            return at + length;
+        }
+    }
+    return std::to_chars(at, at + 32, value).ptr;
+}
+
+// Writes JSON text as it goes, straight into the end of a string: room is made a block at a
+// time and the text written through a pointer; the string is cut to what was written when the
+// writer goes. Keys and option words are this program's own ASCII names; texts from outside
+// go through the JSON library's escaping.
 class JsonWriter {
 public:
     // Appends to text.
-    explicit JsonWriter(std::string& target) : text(target) {}
+    explicit JsonWriter(std::string& target) : text_(target), used_(target.size())
+    {
+        text_.resize(used_ + BLOCK);
+    }
+    ~JsonWriter() { text_.resize(used_); }
+    JsonWriter(const JsonWriter&) = delete;
+    JsonWriter& operator=(const JsonWriter&) = delete;
 
     void open(char bracket)
     {
-        separate();
-        text += bracket;
+        char* at = room(2);
+        at = separate(at);
+        *at++ = bracket;
+        done(at);
         first_ = true;
     }
     void close(char bracket)
     {
-        text += bracket;
+        char* at = room(1);
+        *at++ = bracket;
+        done(at);
         first_ = false;
     }
-    void key(std::string_view name)
+    // Keys are this program's names, given as literals.
+    template <size_t N>
+    void key(const char (&name)[N])
     {
-        separate();
-        text += '"';
-        text += name;
-        text += "\":";
+        char* at = room(N + 3);
+        at = separate(at);
+        *at++ = '"';
+        std::memcpy(at, name, N - 1);
+        at += N - 1;
+        *at++ = '"';
+        *at++ = ':';
+        done(at);
         first_ = true;
     }
-    void null()
-    {
-        separate();
-        text += "null";
-    }
+    void null() { raw("null"); }
     void word(std::string_view value)
     {
-        separate();
-        text += '"';
-        text += value;
-        text += '"';
+        char* at = room(value.size() + 3);
+        at = separate(at);
+        *at++ = '"';
+        at = copy(at, value);
+        *at++ = '"';
+        done(at);
     }
-    void words(std::string_view name, std::string_view value)
+    template <size_t N>
+    void words(const char (&name)[N], std::string_view value)
     {
         key(name);
         word(value);
@@ -59,64 +132,108 @@ public:
     // The shortest form that reads back to the same double; null for what JSON cannot hold.
     void number(double value)
     {
-        separate();
         if (!std::isfinite(value)) {
-            text += "null";
+            null();
             return;
         }
-        char buffer[32];
-        text.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+        char* at = room(33);
+        at = separate(at);
+        done(writeShortest(at, value));
     }
-    void number(std::string_view name, double value)
+    template <size_t N>
+    void number(const char (&name)[N], double value)
     {
         key(name);
         number(value);
     }
-    void integer(std::string_view name, long value)
+    template <size_t N>
+    void integer(const char (&name)[N], long value)
     {
         key(name);
-        separate();
-        char buffer[24];
-        text.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+        char* at = room(24);
+        at = separate(at);
+        done(std::to_chars(at, at + 24, value).ptr);
     }
     void string(std::string_view value)
     {
-        separate();
         // Printable ASCII without quotes or backslashes is its own JSON text; the rest is escaped
         // (and bytes that are not UTF-8 replaced) by the library.
         const bool plain = std::all_of(value.begin(), value.end(), [](char c) {
             return c >= 0x20 && c <= 0x7E && c != '"' && c != '\\';
         });
         if (plain) {
-            text += '"';
-            text += value;
-            text += '"';
+            word(value);
             return;
         }
-        text += nlohmann::json(std::string(value)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        raw(nlohmann::json(std::string(value)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     }
-    void date(std::string_view name, DayNumber n)
+    template <size_t N>
+    void date(const char (&name)[N], DayNumber n)
     {
         key(name);
         if (n == 0) {
             null();
             return;
         }
-        separate();
-        text += '"';
-        appendIsoDate(text, n);
-        text += '"';
+        char* at = room(DATE_ROOM + 3);
+        at = separate(at);
+        *at++ = '"';
+        at = writeIsoDate(at, n);
+        *at++ = '"';
+        done(at);
     }
-
-    std::string& text;
+    // A date of the calculation's own (day, month and year as the record holds them).
+    template <size_t N>
+    void date(const char (&name)[N], int16_t day, int16_t month, int16_t year)
+    {
+        if (year < 1600 || year > 9999 || month < 1 || month > 12 || day < 1 || day > daysInMonth(month, year)) {
+            date(name, dateToDayNumber(day, month, year));
+            return;
+        }
+        // A valid date reads back from its day number as it is.
+        key(name);
+        char* at = room(DATE_ROOM + 3);
+        at = separate(at);
+        *at++ = '"';
+        at = writeDate(at, year, month, day);
+        *at++ = '"';
+        done(at);
+    }
+    // Text written as it is, such as a number written before.
+    void raw(std::string_view text)
+    {
+        char* at = room(text.size());
+        at = separate(at);
+        done(copy(at, text));
+    }
 
 private:
-    void separate()
+    static constexpr size_t BLOCK = 1024;   // room made at once
+    static constexpr size_t DATE_ROOM = 32;  // the longest date writeIsoDate writes
+
+    // Room for n more characters after the separator; where they go.
+    char* room(size_t n)
+    {
+        if (used_ + n + 1 > text_.size())
+            text_.resize(used_ + n + 1 + BLOCK);
+        return text_.data() + used_;
+    }
+    void done(const char* end) { used_ = static_cast<size_t>(end - text_.data()); }
+    char* separate(char* at)
     {
         if (!first_)
-            text += ',';
+            *at++ = ',';
         first_ = false;
+        return at;
     }
+    static char* copy(char* at, std::string_view text)
+    {
+        std::memcpy(at, text.data(), text.size());
+        return at + text.size();
+    }
+
+    std::string& text_;
+    size_t used_;
     bool first_ = true;
 };
 
@@ -141,21 +258,32 @@ int entryCount(const Calculation& calc)
 std::string shortest(double value)
 {
     char buffer[32];
-    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+    return std::string(buffer, writeShortest(buffer, value));
 }
 
-void writeCalculation(const CalcState& s, JsonWriter& json)
+// The calculation; the solved variable's value as solvedText, already written as the result's
+// value.
+void writeCalculation(const CalcState& s, JsonWriter& json, int solvedVariable, std::string_view solvedText)
 {
+    const auto variable = [&](auto& name, int variableId, double value) {
+        json.key(name);
+        if (variableId == solvedVariable)
+            json.raw(solvedText);
+        else
+            json.number(value);
+    };
     json.key("calculation");
     json.open('{');
     json.words("kind", kindWord(s.kind));
-    json.number("periods", s.periods);
-    json.number("rate", s.annualRate);
-    json.number("principal", s.principal);
-    json.number("payment", s.payment);
-    json.number("balloon", s.balloon);
-    const bool startSet = s.startDay != 0 || s.startMonth != 0 || s.startYear != 0;
-    json.date("start", startSet ? dateToDayNumber(s.startDay, s.startMonth, s.startYear) : 0);
+    variable("periods", VAR_PERIODS, s.periods);
+    variable("rate", VAR_RATE, s.annualRate);
+    variable("principal", VAR_PRINCIPAL, s.principal);
+    variable("payment", VAR_PAYMENT, s.payment);
+    variable("balloon", VAR_BALLOON, s.balloon);
+    if (s.startDay != 0 || s.startMonth != 0 || s.startYear != 0)
+        json.date("start", s.startDay, s.startMonth, s.startYear);
+    else
+        json.date("start", 0);
     json.words("payments", paymentFrequencyWord(s.paymentFrequency));
     json.words("compounding", compoundFrequencyWord(s.compoundFrequency));
     json.words("timing", paymentTimingWord(s.paymentTiming));
@@ -213,30 +341,8 @@ std::string isoDate(DayNumber n)
 
 void appendIsoDate(std::string& text, DayNumber n)
 {
-    int16_t day = 0, month = 0, year = 0;
-    dayNumberToDate(n, day, month, year);
-    if (year < 0 || month < 1 || month > 99 || day < 1 || day > 99) {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", year, month, day);
-        text += buffer;
-        return;
-    }
-    // %04d-%02d-%02d of a year up to 32767.
-    char buffer[16];
-    char* at = buffer;
-    if (year >= 10000)
-        *at++ = static_cast<char>('0' + year / 10000);
-    *at++ = static_cast<char>('0' + year / 1000 % 10);
-    *at++ = static_cast<char>('0' + year / 100 % 10);
-    *at++ = static_cast<char>('0' + year / 10 % 10);
-    *at++ = static_cast<char>('0' + year % 10);
-    *at++ = '-';
-    *at++ = static_cast<char>('0' + month / 10);
-    *at++ = static_cast<char>('0' + month % 10);
-    *at++ = '-';
-    *at++ = static_cast<char>('0' + day / 10);
-    *at++ = static_cast<char>('0' + day % 10);
-    text.append(buffer, at);
+    char buffer[32];
+    text.append(buffer, writeIsoDate(buffer, n));
 }
 
 std::string plainMessageText(std::string_view text)
@@ -290,10 +396,14 @@ void appendOutcomeJson(std::string& text, const Calculation& calc, const Outcome
     else
         json.null();
     json.key("value");
-    if (outcome.solvedVariable)
-        json.number(variableValue(calc.state, outcome.solvedVariable));
-    else
-        json.null();
+    char solved[40];
+    std::string_view solvedText = "null";
+    if (outcome.solvedVariable) {
+        const double value = variableValue(calc.state, outcome.solvedVariable);
+        if (std::isfinite(value))
+            solvedText = std::string_view(solved, static_cast<size_t>(writeShortest(solved, value) - solved));
+    }
+    json.raw(solvedText);
     json.key("messages");
     json.open('[');
     for (const MessageRecord& m : outcome.messages) {
@@ -304,7 +414,7 @@ void appendOutcomeJson(std::string& text, const Calculation& calc, const Outcome
         json.close('}');
     }
     json.close(']');
-    writeCalculation(calc.state, json);
+    writeCalculation(calc.state, json, outcome.solvedVariable, solvedText);
     if (withEntries)
         writeEntries(calc, json);
     json.close('}');

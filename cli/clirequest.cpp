@@ -146,12 +146,27 @@ bool applyDayCountRule(const SolveRequest& request, CalcState& s, RequestError& 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+// Only digits, and at most one decimal point: "250000", "6.5", "12.".
+bool isPlainDecimal(std::string_view text)
+{
+    bool point = false;
+    for (char c : text) {
+        if (c == '.' && !point)
+            point = true;
+        else if (!isDigit(c))
+            return false;
+    }
+    return !text.empty();
+}
+
 // A number as the fields show one: digits with "," between them and at most one decimal point,
 // "$" before them, one minus sign at the start or the end, the whole in brackets, "%" after a
 // rate, spaces anywhere. The field reader would take more (it drops what it does not know, so
 // 1e6 reads as 16), but a tool must not guess.
 bool isShownNumber(std::string_view text, int variableId)
 {
+    if (isPlainDecimal(text))
+        return text != ".";
     std::string t;
     for (char c : text)
         if (c != ' ')
@@ -234,6 +249,63 @@ bool isDateText(std::string_view text)
         at = end;
     }
     return true;
+}
+
+// A date typed as month/day/year in digits alone ("1/15/2027", "07/04/99"), read as the date
+// field reads it: the month, the day and the year (two digits are 1951 to 2050). false for any
+// other text and for a date the field refuses; those go through the field's own commit.
+bool readDigitsDate(std::string_view text, int16_t& month, int16_t& day, int16_t& year)
+{
+    int parts[3] = {};
+    size_t lengths[3] = {};
+    size_t at = 0;
+    for (int k = 0; k < 3; ++k) {
+        const size_t from = at;
+        while (at < text.size() && isDigit(text[at]) && at - from < 4)
+            parts[k] = parts[k] * 10 + (text[at++] - '0');
+        lengths[k] = at - from;
+        if (k < 2 && !(at < text.size() && text[at++] == '/'))
+            return false;
+    }
+    if (at != text.size() || lengths[0] < 1 || lengths[0] > 2 || lengths[1] < 1 || lengths[1] > 2)
+        return false;
+    int y = parts[2];
+    if (lengths[2] == 2)
+        y += y > 50 ? 1900 : 2000;
+    else if (lengths[2] != 4 || y < 1600 || y > 9999)
+        return false;
+    const int m = parts[0];
+    const int d = parts[1];
+    if (m < 1 || m > 12 || d < 1 || d > daysInMonth(static_cast<int16_t>(m), static_cast<int16_t>(y)))
+        return false;
+    month = static_cast<int16_t>(m);
+    day = static_cast<int16_t>(d);
+    year = static_cast<int16_t>(y);
+    return true;
+}
+
+// Leaves the start date field with the text in it; false when the field refuses the text.
+bool commitStartDate(std::string_view text, CalcState& s)
+{
+    if (readDigitsDate(text, s.startMonth, s.startDay, s.startYear))
+        return true;
+    return !commitDateField(text, s.startMonth, s.startDay, s.startYear, DATE_COMMIT_LONG_FORM, s.startYear)
+                .rejected;
+}
+
+// What leaving a numeric field stores, as updateFieldValue reads the field (without making the
+// text the field shows next): the number the text stands for (shown), 0 below the kind's
+// smallest amount, a whole number field's value rounded up from .995, and the variable kept
+// when the number lies within the kind's tolerance of it.
+void storeFieldNumber(double shown, unsigned kindFlag, double& variable)
+{
+    const FieldKind kind = fieldKind(FIELD_NUMERIC | kindFlag);
+    if (std::fabs(shown) < kind.zeroLimit)
+        shown = 0.0;
+    if (kindFlag == FIELD_WHOLE)
+        shown = std::floor(shown + 0.005);
+    if (!(std::fabs(shown - variable) <= kind.tolerance))
+        variable = shown;
 }
 
 bool notADate(const char* option, const std::string& text, RequestError& error)
@@ -413,6 +485,13 @@ private:
             const auto r = std::from_chars(first, last, whole);
             if (r.ec != std::errc() || r.ptr != last)
                 return false;  // beyond 64 bits: the library's own rules
+            // Exact as a double up to 2^53: its fixed form is its digits.
+            constexpr int64_t EXACT = int64_t {1} << 53;
+            if (whole >= -EXACT && whole <= EXACT) {
+                char digits[24];
+                text.assign(digits, std::to_chars(digits, digits + sizeof digits, whole).ptr);
+                return true;
+            }
             value = static_cast<double>(whole);
         } else {
             const auto r = std::from_chars(first, last, value);
@@ -455,7 +534,7 @@ std::string_view subtotalFrequencyWord(int16_t value) { return wordOf(SUBTOTAL_F
 
 int commitFieldText(std::string_view fieldText, int variableId, double& variable)
 {
-    std::string text(fieldText.substr(0, FIELD_TEXT_MAX));
+    const std::string_view text = fieldText.substr(0, FIELD_TEXT_MAX);
     if (text.find_first_of("?=") != std::string::npos) {
         variable = 0.0;
         return 1;
@@ -463,7 +542,17 @@ int commitFieldText(std::string_view fieldText, int variableId, double& variable
     const unsigned kind = variableId == VAR_PERIODS ? FIELD_WHOLE
                           : variableId == VAR_RATE  ? FIELD_PERCENT
                                                     : FIELD_MONEY;
-    std::string cleaned = text;
+    // Digits with at most one decimal point are no expression, and the field reads them as
+    // they are (a lone point as 0).
+    if (isPlainDecimal(text)) {
+        double value = 0.0;
+        if (std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed).ec !=
+            std::errc())
+            value = 0.0;
+        storeFieldNumber(value, kind, variable);
+        return 1;
+    }
+    std::string cleaned(text);
     if (cleanFieldText(cleaned)) {
         double value = 0.0;
         if (evaluateExpression(cleaned, value) != 0) {
@@ -473,8 +562,7 @@ int commitFieldText(std::string_view fieldText, int variableId, double& variable
         variable = variableId == VAR_PERIODS ? std::floor(value + 0.005) : value;
         return 1;
     }
-    updateFieldValue(text, FIELD_NUMERIC | kind | FIELD_MODE_READ, FIELD_WIDTH, variable,
-                     NEGATIVE_STYLE_START);
+    storeFieldNumber(readFieldNumber(text), kind, variable);
     return 1;
 }
 
@@ -560,7 +648,24 @@ int parseBatchLine(std::string_view line, SolveRequest& request, RequestError& e
     return 1;
 }
 
+StartDate startDateOf(const Today& today)
+{
+    CalcState s {};
+    StartDate start;
+    start.valid = !setStartDateToday(s, today.month, today.day, today.year).empty();
+    start.month = s.startMonth;
+    start.day = s.startDay;
+    start.year = s.startYear;
+    return start;
+}
+
 int buildCalculation(const SolveRequest& request, const Today& today, Calculation& calc,
+                     RequestError& error)
+{
+    return buildCalculation(request, startDateOf(today), calc, error);
+}
+
+int buildCalculation(const SolveRequest& request, const StartDate& today, Calculation& calc,
                      RequestError& error)
 {
     resetCalculation(calc, 0, {});
@@ -582,11 +687,12 @@ int buildCalculation(const SolveRequest& request, const Today& today, Calculatio
     if (request.fiscalYearEnd && !isDateText(*request.fiscalYearEnd))
         return notADate("fiscal-year-end", *request.fiscalYearEnd, error);
 
-    if (setStartDateToday(s, today.month, today.day, today.year).empty())
+    if (!today.valid)
         return dateError(error);
-    if (request.start &&
-        commitDateField(*request.start, s.startMonth, s.startDay, s.startYear, DATE_COMMIT_LONG_FORM,
-                        s.startYear).rejected)
+    s.startMonth = today.month;
+    s.startDay = today.day;
+    s.startYear = today.year;
+    if (request.start && !commitStartDate(*request.start, s))
         return dateError(error);
     s.paymentStartDay = s.interestStartDay = s.startDay;
     s.paymentStartMonth = s.interestStartMonth = s.startMonth;

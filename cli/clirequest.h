@@ -38,6 +38,15 @@ struct Today {
 // The date of this system's clock.
 Today todayFromClock();
 
+// The start date a calculation takes when its request names none: today, as the Start Date
+// field sets it (the clock's year taken into 1980 to 2079); not valid when today is no date.
+// A batch works it out once for all its lines.
+struct StartDate {
+    int16_t month = 0, day = 0, year = 0;
+    bool valid = false;
+};
+StartDate startDateOf(const Today& today);
+
 // The variable id of a variable's name (VAR_PAYMENT for "payment"); 0 for any other word.
 int variableIdOf(std::string_view name);
 std::string_view variableName(int variableId);
@@ -71,6 +80,8 @@ int parseBatchLine(std::string_view line, SolveRequest& request, RequestError& e
 // the kind, the options, the dates, the title, the subtotal settings and the five variables.
 // 1 on success; 0 with the reason in error (an unknown word, a date the field refuses, a field
 // text that is not a formula, an unreadable defaults file).
+int buildCalculation(const SolveRequest& request, const StartDate& today, Calculation& calc,
+                     RequestError& error);
 int buildCalculation(const SolveRequest& request, const Today& today, Calculation& calc,
                      RequestError& error);
 

@@ -44,18 +44,56 @@ int saveResult(Calculation& calc, const std::string& path, Outcome& outcome)
     return EXIT_RESULT;
 }
 
+// The batch's lists, in the hooks while they live and back, emptied, when they go.
+class ListsLent {
+public:
+    ListsLent(HeadlessHooks& hooks, HookLists* lists) : hooks_(hooks), lists_(lists) { swap(); }
+    ~ListsLent()
+    {
+        hooks_.clearRecords();
+        swap();
+    }
+    ListsLent(const ListsLent&) = delete;
+    ListsLent& operator=(const ListsLent&) = delete;
+
+private:
+    void swap()
+    {
+        if (!lists_)
+            return;
+        hooks_.messages.swap(lists_->messages);
+        hooks_.solveResults.swap(lists_->solveResults);
+        hooks_.calcStateMessages.swap(lists_->calcStateMessages);
+        hooks_.mainWindowRequests.swap(lists_->mainWindowRequests);
+    }
+
+    HeadlessHooks& hooks_;
+    HookLists* lists_;
+};
+
 }  // namespace
 
 int runSolve(const SolveRequest& request, const Today& today, Calculation& calc, Outcome& outcome,
              RequestError& error)
 {
+    return runSolve(request, startDateOf(today), calc, outcome, error);
+}
+
+int runSolve(const SolveRequest& request, const StartDate& today, Calculation& calc, Outcome& outcome,
+             RequestError& error, HookLists* lists)
+{
+    // A new outcome, whose message list keeps its room.
+    std::vector<MessageRecord> messages = std::move(outcome.messages);
+    messages.clear();
     outcome = Outcome {};
+    outcome.messages = std::move(messages);
     const int variableId = variableIdOf(request.solve);
     if (variableId == 0) {
         error = {"unknown variable \"" + request.solve + "\" to solve", 0};
         return EXIT_USAGE;
     }
     HeadlessHooks hooks(calc);
+    const ListsLent lent(hooks, lists);
     if (!buildCalculation(request, today, calc, error))
         return EXIT_USAGE;
 
@@ -65,7 +103,7 @@ int runSolve(const SolveRequest& request, const Today& today, Calculation& calc,
         calc.state.interestMethodFlags = INTEREST_METHOD_AFTER_SOLVE;
 
     outcome.calculationState = hooks.calculationState();
-    outcome.messages = hooks.messages;
+    outcome.messages.assign(hooks.messages.begin(), hooks.messages.end());
     for (MessageRecord& m : outcome.messages)
         m.text = plainMessageText(m.text);
     if (result == 1)

@@ -10,9 +10,11 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/clioutput.h"
 #include "cli/clirequest.h"
+#include "engine/headlesshooks.h"
 #include "exchange/calcfile.h"
 
 constexpr int EXIT_RESULT = 0;
@@ -23,6 +25,17 @@ constexpr int EXIT_USAGE = 2;
 // saved there as Save As would (messages 950 and 353 when it may not be saved, 965 or 966 with
 // the system's reason when saving fails, each added to the outcome's messages). Message texts
 // are as plainMessageText gives them. On exit status 2 error says why.
+//
+// A batch runs many solves: it hands over the record lists of the engine's hooks (empty, kept
+// from one solve to the next) so that a line allocates none.
+struct HookLists {
+    std::vector<MessageRecord> messages;
+    std::vector<SolveResultRecord> solveResults;
+    std::vector<CalcStateRecord> calcStateMessages;
+    std::vector<int> mainWindowRequests;
+};
+int runSolve(const SolveRequest& request, const StartDate& today, Calculation& calc, Outcome& outcome,
+             RequestError& error, HookLists* lists = nullptr);
 int runSolve(const SolveRequest& request, const Today& today, Calculation& calc, Outcome& outcome,
              RequestError& error);
 

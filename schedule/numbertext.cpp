@@ -38,16 +38,6 @@ size_t formatExponent(char* out, size_t size, double value, int width, int preci
     return static_cast<size_t>(written) < size ? static_cast<size_t>(written) : size - 1;
 }
 
-double snapAmount(double value)
-{
-    return std::fabs(value) < 0.009 ? 0.0 : value;
-}
-
-double snapRatePercent(double value)
-{
-    return std::fabs(value) < 0.0009 ? 0.0 : value;
-}
-
 namespace {
 
 // units / 10^precision written out, with a minus sign when negative.

@@ -3,6 +3,7 @@
 // those digits; fixed forms are printf's own.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 
 // printf's "%<width>.<precision>e" with at least three exponent digits. Writes at most size − 1
@@ -17,5 +18,11 @@ size_t formatFixedDigits(char* out, size_t size, double value, int precision);
 
 // An amount whose magnitude is below 0.009 shows as 0, a rate in percent below 0.0009 as 0, so
 // that no "-0.00" appears.
-double snapAmount(double value);
-double snapRatePercent(double value);
+inline double snapAmount(double value)
+{
+    return std::fabs(value) < 0.009 ? 0.0 : value;
+}
+inline double snapRatePercent(double value)
+{
+    return std::fabs(value) < 0.0009 ? 0.0 : value;
+}

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <cstring>
 
 #include "engine/calculation.h"
+#include "engine/calendar.h"
 #include "engine/schedulestore.h"
 #include "input/datetext.h"
 #include "input/rounding.h"
@@ -32,9 +34,6 @@ constexpr size_t SECOND_VALUE_COLUMN = 60;
 
 // The last payment or compounding entry gives the end date.
 constexpr uint16_t END_DATE_MASK = WALK_BACKWARD | ENTRY_PAYMENT | ENTRY_COMPOUNDS;
-
-// The file sink writes in blocks of about this size.
-constexpr size_t FILE_BLOCK_SIZE = 8192;
 
 // Beyond this magnitude amounts are written in the exponent form.
 constexpr double FIXED_LIMIT = 9999999.99;
@@ -253,78 +252,326 @@ int writeAssumptions(Calculation& calc, ReportSink& sink)
     return 1;
 }
 
-// A row built into the caller's buffer; whatever does not fit is cut.
-class Row {
-public:
-    Row(char* buffer, size_t size) : buffer_(buffer), size_(size) { buffer_[0] = '\0'; }
+// An entry line is written whole into a space of ROW_ROOM characters and then cut to
+// REPORT_ROW_SIZE - 1, so that every way of writing it gives the same characters. The widest
+// line is a later principal entry of a damaged file whose interest and rate are near the largest
+// double: 5 + 12 + 1 + 11 (payment) + 313 (interest, 309 digits, sign, point, 2 decimals) + 1 +
+// 314 (rate) + 1 + 10 + 1 + 12 (balance) = 681 characters.
+constexpr size_t ROW_ROOM = 1024;
 
-    void text(std::string_view s)
-    {
-        const size_t n = std::min(s.size(), room());
-        std::memcpy(buffer_ + length_, s.data(), n);
-        length_ += n;
-        buffer_[length_] = '\0';
+// An ordinary line with its CR LF; the texts are sized by it.
+constexpr size_t USUAL_LINE = 73;
+
+// The file sink's writeLine writes what it has gathered at this size.
+constexpr size_t FILE_LINES_SIZE = 8192;
+
+constexpr char DIGIT_PAIRS[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+constexpr uint64_t POWERS_OF_TEN[] = {1,           10,           100,           1000,
+                                      10000,       100000,       1000000,       10000000,
+                                      100000000,   1000000000,   10000000000,   100000000000,
+                                      1000000000000};
+
+// The digits of n, at least one.
+int decimalDigits(uint32_t n)
+{
+    const int t = (std::bit_width(n | 1u) * 1233) >> 12;
+    return t + ((n | 1u) >= POWERS_OF_TEN[t] ? 1 : 0);
+}
+
+// Writes n's digits ending just before at; returns where they begin.
+char* writeDigitsBackward(char* at, uint32_t n)
+{
+    while (n >= 100) {
+        at -= 2;
+        std::memcpy(at, DIGIT_PAIRS + 2 * (n % 100), 2);
+        n /= 100;
     }
-    void printf(const char* format, ...) __attribute__((format(printf, 2, 3)))
-    {
-        va_list args;
-        va_start(args, format);
-        const int n = std::vsnprintf(buffer_ + length_, room() + 1, format, args);
-        va_end(args);
-        if (n > 0)
-            length_ += std::min(static_cast<size_t>(n), room());
+    if (n >= 10) {
+        at -= 2;
+        std::memcpy(at, DIGIT_PAIRS + 2 * n, 2);
+    } else {
+        *--at = static_cast<char>('0' + n);
     }
-    // printf's "%<width>.<precision>f", except that an exact tie rounds away from zero as the
-    // fields round it.
-    void fixed(double value, int width, int precision)
-    {
-        char digits[400];
-        const size_t n = formatFixedDigits(digits, sizeof digits, tieAwayFromZero(value, precision), precision);
-        if (n < static_cast<size_t>(width))
-            spaces(static_cast<size_t>(width) - n);
-        text(std::string_view(digits, n));
+    return at;
+}
+
+// value × 10^P rounded to an integer as the fields round it: to the nearest, and an exact half
+// away from zero (what tieAwayFromZero and the library's rounding of the exact binary value give
+// together). Only for a magnitude below 1e9, where value × 10^P < 2^63 and every exact half is
+// found; false otherwise (infinities and NaN too).
+template <int P>
+bool roundedUnits(double value, uint64_t& units, bool& negative)
+{
+    static_assert(P >= 0 && P <= 3);
+    if (!(std::fabs(value) < 1e9))
+        return false;
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    negative = (bits >> 63) != 0;
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    uint64_t mantissa = bits & ((uint64_t {1} << 52) - 1);
+    if (biased != 0)
+        mantissa |= uint64_t {1} << 52;
+    const int shift = 1075 - (biased == 0 ? 1 : biased);  // value = mantissa / 2^shift, shift ≥ 23
+    if (shift >= 64) {
+        units = 0;  // below 2^-11: less than half of a thousandth
+        return true;
     }
-    // printf's "%<width>d".
-    void integer(int value, int width)
-    {
-        char digits[16];
-        const size_t n = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
-        if (n < static_cast<size_t>(width))
-            spaces(static_cast<size_t>(width) - n);
-        text(std::string_view(digits, n));
+    const uint64_t scaled = mantissa * POWERS_OF_TEN[P];
+    const uint64_t whole = scaled >> shift;
+    const uint64_t rest = scaled - (whole << shift);
+    units = whole + (rest >= (uint64_t {1} << (shift - 1)) ? 1 : 0);
+    return true;
+}
+
+// printf's "%<width>.<precision>f" of a value rounded as the fields round it, by the library
+// forms: for what roundedUnits does not take.
+char* fixedFieldByLibrary(char* out, double value, int width, int precision)
+{
+    char digits[400];
+    const size_t n = formatFixedDigits(digits, sizeof digits, tieAwayFromZero(value, precision), precision);
+    const size_t pad = n < static_cast<size_t>(width) ? static_cast<size_t>(width) - n : 0;
+    std::memset(out, ' ', pad);
+    std::memcpy(out + pad, digits, n);
+    return out + pad + n;
+}
+
+// printf's "%<W>.<P>f" of a value rounded as the fields round it (an exact tie away from zero),
+// right-aligned in W characters or wider when the number is; returns the end of the field.
+template <int W, int P>
+char* fixedField(char* out, double value)
+{
+    static_assert(P >= 1 && P <= 3);
+    uint64_t units;
+    bool negative;
+    if (!roundedUnits<P>(value, units, negative))
+        return fixedFieldByLibrary(out, value, W, P);
+    const auto whole = static_cast<uint32_t>(units / POWERS_OF_TEN[P]);  // at most 10^9
+    auto fraction = static_cast<uint32_t>(units % POWERS_OF_TEN[P]);
+    const int length = decimalDigits(whole) + 1 + P + (negative ? 1 : 0);
+    std::memset(out, ' ', W);
+    char* const end = out + std::max(W, length);
+    char* at = end;
+    if constexpr (P % 2 == 1) {
+        *--at = static_cast<char>('0' + fraction % 10);
+        fraction /= 10;
     }
-    void spaces(size_t n)
-    {
-        n = std::min(n, room());
-        std::memset(buffer_ + length_, ' ', n);
-        length_ += n;
-        buffer_[length_] = '\0';
+    for (int i = 0; i < P / 2; ++i) {
+        at -= 2;
+        std::memcpy(at, DIGIT_PAIRS + 2 * (fraction % 100), 2);
+        fraction /= 100;
     }
-    // An amount as "<before>%<width>.2f<after>", or in the exponent form beyond the limit.
-    void amount(double value, int width, const char* before, const char* after, int expPrecision = 3)
-    {
-        text(before);
-        if (std::fabs(value) > FIXED_LIMIT)
-            length_ += formatExponent(buffer_ + length_, room() + 1, value, width, expPrecision);
-        else
-            fixed(value, width, 2);
-        text(after);
+    *--at = '.';
+    at = writeDigitsBackward(at, whole);
+    if (negative)
+        *--at = '-';
+    return end;
+}
+
+// An amount: "%<W>.2f", or beyond 9,999,999.99 the exponent form with expPrecision decimals.
+template <int W>
+char* amountField(char* out, double value, int expPrecision)
+{
+    if (std::fabs(value) > FIXED_LIMIT)
+        return out + formatExponent(out, 32, value, W, expPrecision);  // at most 12 and the end
+    return fixedField<W, 2>(out, value);
+}
+
+// printf's "%4d".
+char* numberField(char* out, int value)
+{
+    if (value > 0 && value < 10000) {
+        std::memset(out, ' ', 4);
+        writeDigitsBackward(out + 4, static_cast<uint32_t>(value));
+        return out + 4;
     }
-    size_t length() const { return length_; }
+    char digits[16];
+    const size_t n = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+    const size_t pad = n < 4 ? 4 - n : 0;
+    std::memset(out, ' ', pad);
+    std::memcpy(out + pad, digits, n);
+    return out + pad + n;
+}
+
+char* put(char* out, std::string_view text)
+{
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
+
+char* dateField(char* out, DayNumber date)
+{
+    // Twelve spaces for the 0 of a grand-total row.
+    writeDayNumberLong(date, *reinterpret_cast<char(*)[DAY_NUMBER_LONG_SIZE]>(out));
+    return out + DAY_NUMBER_LONG_SIZE;
+}
+
+// The date column of the lines of one report, which mostly follow each other in date order:
+// the calendar is asked once a year, and a date within that year is found among its months'
+// first days. The month names and the year's text are the ones writeDayNumberLong writes
+// ("Jan 15, 1993": name, space, day right-aligned in two, comma, space, year right-aligned in
+// four); any date outside the years 1 to 9999 is left to it.
+class DateColumn {
+public:
+    char* write(char* out, DayNumber n)
+    {
+        if (!(n >= monthFirst_[0] && n < monthFirst_[12]) && !learnYearOf(n))
+            return dateField(out, n);
+        while (n >= monthFirst_[month_ + 1])
+            ++month_;
+        while (n < monthFirst_[month_])
+            --month_;
+        const int day = n - monthFirst_[month_] + 1;
+        std::memcpy(out, names_[month_], 3);
+        out[3] = ' ';
+        out[4] = day >= 10 ? static_cast<char>('0' + day / 10) : ' ';
+        out[5] = static_cast<char>('0' + day % 10);
+        std::memcpy(out + 6, yearText_, sizeof yearText_);
+        return out + DAY_NUMBER_LONG_SIZE;
+    }
 
 private:
-    size_t room() const { return size_ - 1 - length_; }
+    bool learnYearOf(DayNumber n)
+    {
+        if (n < 1)
+            return false;
+        const int16_t year = yearOfDayNumber(n);
+        if (year < 1 || year > 9999)
+            return false;
+        const DayNumber before = daysBeforeYear(year);
+        for (int16_t m = 1; m <= 13; ++m)
+            monthFirst_[m - 1] = before + daysBeforeMonth(m, year) + 1;  // 13: the next year's
+        month_ = 0;
+        char text[DAY_NUMBER_LONG_SIZE];
+        if (!named_) {
+            for (int m = 0; m < 12; ++m) {
+                writeDayNumberLong(monthFirst_[m], text);
+                std::memcpy(names_[m], text, 3);
+            }
+            named_ = true;
+        }
+        writeDayNumberLong(monthFirst_[0], text);
+        std::memcpy(yearText_, text + 6, sizeof yearText_);
+        return n >= monthFirst_[0] && n < monthFirst_[12];
+    }
 
-    char* buffer_;
-    size_t size_;
-    size_t length_ = 0;
+    DayNumber monthFirst_[13] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};  // none yet
+    int month_ = 0;
+    char names_[12][3] = {};
+    char yearText_[6] = {};  // ", 1993"
+    bool named_ = false;
 };
 
-void dateColumn(Row& row, DayNumber date)
+// What every entry line of one report reads besides its entry, looked up once.
+struct RowForm {
+    explicit RowForm(const Calculation& calc)
+        : entries(calc.store.entries.data()),
+          loan(isLoan(calc.state)),
+          endTotal(calc.state.subtotalFrequency == SUBTOTAL_END)
+    {
+    }
+    const ScheduleEntry* entries;
+    bool loan;
+    bool endTotal;  // the one total row closes the schedule
+};
+
+// "%-17s " of the total rows' labels.
+constexpr std::string_view TOTAL_LABEL = "TOTAL:            ";
+constexpr std::string_view SUBTOTAL_LABEL = "SUBTOTAL:         ";
+constexpr std::string_view GRAND_TOTAL_LABEL = "GRAND TOTAL:      ";
+static_assert(TOTAL_LABEL.size() == 18 && SUBTOTAL_LABEL.size() == 18 && GRAND_TOTAL_LABEL.size() == 18);
+
+// Writes the line of entry index (within the schedule) into out, which has ROW_ROOM characters,
+// and returns its length before any cut. dates: the column of a run of lines, or null.
+size_t writeRow(const RowForm& form, DateColumn* dates, int index, char* const out)
 {
-    char text[DAY_NUMBER_LONG_SIZE];
-    writeDayNumberLong(date, text);  // twelve spaces for the 0 of a grand-total row
-    row.text(std::string_view(text, sizeof text));
+    const ScheduleEntry& e = form.entries[index];
+    const double shownPayment = e.payment + (form.loan ? e.balloon : 0.0);
+    const double payment = snapAmount(shownPayment);
+    const double interest = snapAmount(e.interest);
+    const double principal = snapAmount(form.loan ? shownPayment - e.interest : shownPayment + e.interest);
+    const double balance = snapAmount(e.balance);
+    const double rate = snapRatePercent(e.rate * 100.0);
+
+    char* at = out;
+    if (e.flags == ENTRY_SUBTOTAL) {
+        at = put(at, form.endTotal ? TOTAL_LABEL : e.date != 0 ? SUBTOTAL_LABEL : GRAND_TOTAL_LABEL);
+        at = amountField<10>(at, payment, 3);
+        *at++ = ' ';
+        at = amountField<10>(at, interest, 3);
+        at = put(at, "          ");
+        at = amountField<10>(at, principal, 3);
+        return static_cast<size_t>(at - out);
+    }
+    if (e.flags == ENTRY_PRINCIPAL && index != 0) {
+        at = put(at, "PRIN ");
+        at = dates ? dates->write(at, e.date) : dateField(at, e.date);
+        *at++ = ' ';
+        at = amountField<10>(at, payment, 3);
+        *at++ = ' ';
+        at = fixedField<10, 2>(at, interest);
+        *at++ = ' ';
+        at = fixedField<8, 3>(at, rate);
+        at = put(at, "       0.00 ");
+        at = amountField<11>(at, balance, 4);
+        return static_cast<size_t>(at - out);
+    }
+    if (e.paymentNumber == 0) {
+        at = put(at, "     ");
+    } else {
+        at = numberField(at, e.paymentNumber);
+        *at++ = ' ';
+    }
+    at = dates ? dates->write(at, e.date) : dateField(at, e.date);
+    *at++ = ' ';
+    at = amountField<10>(at, payment, 3);
+    *at++ = ' ';
+    at = amountField<10>(at, interest, 3);
+    *at++ = ' ';
+    at = fixedField<8, 3>(at, rate);
+    *at++ = ' ';
+    at = amountField<10>(at, principal, 3);
+    *at++ = ' ';
+    at = amountField<11>(at, balance, 4);
+    return static_cast<size_t>(at - out);
+}
+
+// The lines of entries first to last - 1, each with its CR LF, written block after block.
+class RowLines {
+public:
+    RowLines(const Calculation& calc, int first, int last) : form_(calc), next_(first), last_(last) {}
+
+    bool done() const { return next_ >= last_; }
+    int left() const { return last_ - next_; }
+
+    // Writes the next lines from at while another whole line surely fits before limit;
+    // returns the end of what was written.
+    char* fill(char* at, const char* limit)
+    {
+        for (; next_ < last_ && limit - at >= static_cast<ptrdiff_t>(ROW_ROOM); ++next_) {
+            const size_t n = std::min(writeRow(form_, &dates_, next_, at), REPORT_ROW_SIZE - 1);
+            at[n] = '\r';
+            at[n + 1] = '\n';
+            at += n + 2;
+        }
+        return at;
+    }
+
+private:
+    RowForm form_;
+    DateColumn dates_;
+    int next_;
+    int last_;
+};
+
+// Whether entries first to last - 1 can be written by RowLines: each is in the schedule.
+bool rowsWritable(const Calculation& calc, int first, int last)
+{
+    return first >= 0 && first <= last && last <= calc.state.count && entriesReachable(calc);
 }
 
 }  // namespace
@@ -350,9 +597,40 @@ bool ReportFileSink::writeLine(std::string_view text, bool)
 {
     if (failed_)
         return false;
+    if (pending_.capacity() < FILE_LINES_SIZE)
+        pending_.reserve(FILE_LINES_SIZE + REPORT_ROW_SIZE + 1);
     pending_.append(text);
     pending_.append("\r\n");
-    return pending_.size() < FILE_BLOCK_SIZE || flush();
+    return pending_.size() < FILE_LINES_SIZE || flush();
+}
+
+bool ReportFileSink::writeRows(Calculation& calc, int first, int last)
+{
+    if (!rowsWritable(calc, first, last))
+        return ReportSink::writeRows(calc, first, last);
+    if (failed_)
+        return false;
+    // The lines gathered so far lead the first block; every block is written before this returns.
+    char block[REPORT_FILE_BLOCK];
+    char* at = block;
+    if (pending_.size() + ROW_ROOM <= sizeof block) {
+        at = std::copy(pending_.begin(), pending_.end(), block);
+        pending_.clear();
+    } else if (!flush()) {
+        return false;
+    }
+    RowLines lines(calc, first, last);
+    while (!lines.done() || at != block) {
+        at = lines.fill(at, block + sizeof block);
+        if (lines.done() || block + sizeof block - at < static_cast<ptrdiff_t>(ROW_ROOM)) {
+            const auto size = static_cast<size_t>(at - block);
+            failed_ = write_(block, size) != size;
+            if (failed_)
+                return false;
+            at = block;
+        }
+    }
+    return true;
 }
 
 bool ReportFileSink::flush()
@@ -374,6 +652,33 @@ bool ReportMemorySink::writeLine(std::string_view text, bool)
     return true;
 }
 
+bool ReportMemorySink::writeRows(Calculation& calc, int first, int last)
+{
+    if (!rowsWritable(calc, first, last))
+        return ReportSink::writeRows(calc, first, last);
+    const size_t before = text_.size();
+    size_t used = before;
+    RowLines lines(calc, first, last);
+    while (!lines.done()) {
+        text_.resize(used + static_cast<size_t>(lines.left()) * USUAL_LINE + ROW_ROOM);
+        used = static_cast<size_t>(lines.fill(text_.data() + used, text_.data() + text_.size()) - text_.data());
+    }
+    text_.resize(used);
+    count_ += static_cast<uint32_t>(used - before);
+    return true;
+}
+
+bool ReportSink::writeRows(Calculation& calc, int first, int last)
+{
+    char buffer[REPORT_ROW_SIZE];
+    for (int i = first; i < last; ++i) {
+        const size_t n = formatReportRow(calc, buffer, i);
+        if (!writeLine(std::string_view(buffer, n), false))
+            return false;
+    }
+    return true;
+}
+
 bool ReportPrinterSink::writeLine(std::string_view text, bool atLeftEdge)
 {
     const int x = atLeftEdge ? 0 : 4 * charWidth_;
@@ -388,12 +693,15 @@ void padToColumn(std::string& text, size_t width)
         text.append(width - text.size(), ' ');
 }
 
-int writeReportHeader(Calculation& calc, int part, ReportSink& sink, bool includeAssumptions)
+namespace {
+
+// writeReportHeader without its flush.
+int writeHeadPart(Calculation& calc, int part, ReportSink& sink, bool includeAssumptions)
 {
     if (part == REPORT_HEADINGS) {
         const KindTexts& t = textsOf(calc.state);
         return sink.writeLine(t.heading1, false) && sink.writeLine(t.heading2, false) &&
-               sink.writeLine(BLANK_LINE, false) && sink.flush();
+               sink.writeLine(BLANK_LINE, false);
     }
     if (part != REPORT_ASSUMPTIONS)
         return 1;
@@ -404,7 +712,16 @@ int writeReportHeader(Calculation& calc, int part, ReportSink& sink, bool includ
         // Without the title block the printed assumptions start one line down.
         static_cast<ReportPrinterSink&>(sink).skipLine();
     }
-    return writeAssumptions(calc, sink) && sink.flush();
+    return writeAssumptions(calc, sink);
+}
+
+}  // namespace
+
+int writeReportHeader(Calculation& calc, int part, ReportSink& sink, bool includeAssumptions)
+{
+    if (part != REPORT_ASSUMPTIONS && part != REPORT_HEADINGS)
+        return 1;
+    return writeHeadPart(calc, part, sink, includeAssumptions) && sink.flush();
 }
 
 size_t formatReportRow(Calculation& calc, char* buffer, int index)
@@ -415,66 +732,19 @@ size_t formatReportRow(Calculation& calc, char* buffer, int index)
         s.calcStatus |= STATUS_OUT_OF_RANGE;
         return 0;
     }
-    const ScheduleEntry e = calc.store.entries[static_cast<size_t>(index)];
-    const bool loan = isLoan(s);
-    const double shownPayment = e.payment + (loan ? e.balloon : 0.0);
-    const double payment = snapAmount(shownPayment);
-    const double interest = snapAmount(e.interest);
-    const double principal = snapAmount(loan ? shownPayment - e.interest : shownPayment + e.interest);
-    const double balance = snapAmount(e.balance);
-    const double rate = snapRatePercent(e.rate * 100.0);
-
-    Row row(buffer, REPORT_ROW_SIZE);
-    if (e.flags == ENTRY_SUBTOTAL) {
-        const char* label = s.subtotalFrequency == SUBTOTAL_END ? "TOTAL:"
-                            : e.date != 0                       ? "SUBTOTAL:"
-                                                                : "GRAND TOTAL:";
-        row.printf("%-17s ", label);
-        row.amount(payment, 10, "", " ");
-        row.amount(interest, 10, "", " ");
-        row.text("         ");
-        row.amount(principal, 10, "", "");
-        return row.length();
-    }
-    if (e.flags == ENTRY_PRINCIPAL && index != 0) {
-        row.text("PRIN ");
-        dateColumn(row, e.date);
-        row.amount(payment, 10, " ", " ");
-        row.fixed(interest, 10, 2);
-        row.text(" ");
-        row.fixed(rate, 8, 3);
-        row.text(" ");
-        row.fixed(0.0, 10, 2);
-        row.text(" ");
-        row.amount(balance, 11, "", "", 4);
-        return row.length();
-    }
-    if (e.paymentNumber == 0) {
-        row.text("     ");
-    } else {
-        row.integer(e.paymentNumber, 4);
-        row.text(" ");
-    }
-    dateColumn(row, e.date);
-    row.amount(payment, 10, " ", " ");
-    row.amount(interest, 10, "", " ");
-    row.fixed(rate, 8, 3);
-    row.text(" ");
-    row.amount(principal, 10, "", " ");
-    row.amount(balance, 11, "", "", 4);
-    return row.length();
+    char line[ROW_ROOM];
+    const size_t n = std::min(writeRow(RowForm(calc), nullptr, index, line), REPORT_ROW_SIZE - 1);
+    std::memcpy(buffer, line, n);
+    buffer[n] = '\0';
+    return n;
 }
 
 int writeReportText(Calculation& calc, ReportSink& sink, bool includeAssumptions)
 {
-    if (!writeReportHeader(calc, REPORT_ASSUMPTIONS, sink, includeAssumptions) ||
-        !writeReportHeader(calc, REPORT_HEADINGS, sink, includeAssumptions))
+    if (!writeHeadPart(calc, REPORT_ASSUMPTIONS, sink, includeAssumptions) ||
+        !writeHeadPart(calc, REPORT_HEADINGS, sink, includeAssumptions))
         return 0;
-    char buffer[REPORT_ROW_SIZE];
-    for (int i = 0; i < calc.state.count; ++i) {
-        const size_t n = formatReportRow(calc, buffer, i);
-        if (!sink.writeLine(std::string_view(buffer, n), false))
-            return 0;
-    }
+    if (!sink.writeRows(calc, 0, std::max<int>(0, calc.state.count)))
+        return 0;
     return sink.flush() ? 1 : 0;
 }

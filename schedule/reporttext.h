@@ -32,6 +32,12 @@ constexpr int REPORT_HEADINGS = 1;     // the column headings
 // The smallest buffer formatReportRow writes into.
 constexpr size_t REPORT_ROW_SIZE = 100;
 
+// The file sink's block of entry lines (writeRows): they are made in a block of this size on the
+// stack, so that writing a report allocates nothing, and written when it is full. 64 KB holds
+// the whole report of about 880 entries (a line is 73 characters with its end); the largest
+// report takes two writes.
+constexpr size_t REPORT_FILE_BLOCK = 65536;
+
 // Where the report's lines go.
 class ReportSink {
 public:
@@ -44,13 +50,19 @@ public:
     virtual bool writeLine(std::string_view text, bool atLeftEdge) = 0;
     // Writes out whatever the sink still holds; false when that failed.
     virtual bool flush() { return true; }
+    // Writes the lines of entries first to last - 1 (formatReportRow's), as writeLine would
+    // one by one; the file and memory sinks write them straight into their text. false when a
+    // line could not be written.
+    virtual bool writeRows(Calculation& calc, int first, int last);
 };
 
-// An open file. Lines with their CR LF are gathered and written in blocks of a few kilobytes;
-// flush() writes the rest (writeReportHeader and writeReportText flush before they return, so
-// a caller that writes its own lines after them keeps the order). A write that fails or
-// transfers less than it was given fails the line, or the flush, that made it; what was
-// written before stays in the file. Once a write has failed, every later one fails.
+// An open file. writeLine gathers lines with their CR LF and writes them in blocks of 8 KB;
+// flush() writes the rest. writeRows writes the gathered lines and its own in blocks of
+// REPORT_FILE_BLOCK before it returns, so writeReportText makes one write of a whole report
+// that fits a block (writeReportHeader and writeReportText flush before they return, so a
+// caller that writes its own lines after them keeps the order). A write that fails or
+// transfers less than it was given fails the line, the rows or the flush that made it; what
+// was written before stays in the file. Once a write has failed, every later one fails.
 class ReportFileSink final : public ReportSink {
 public:
     // Writes size bytes and gives the number transferred.
@@ -66,6 +78,7 @@ public:
     Kind kind() const override { return Kind::File; }
     bool writeLine(std::string_view text, bool atLeftEdge) override;
     bool flush() override;
+    bool writeRows(Calculation& calc, int first, int last) override;
 
 private:
     Write write_;
@@ -81,6 +94,7 @@ public:
 
     Kind kind() const override { return Kind::Memory; }
     bool writeLine(std::string_view text, bool atLeftEdge) override;
+    bool writeRows(Calculation& calc, int first, int last) override;
     uint32_t count() const { return count_; }
 
 private:

@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "cli/clirequest.h"
 #include "engine/calculation.h"
 #include "engine/headlesshooks.h"
+#include "input/datetext.h"
 #include "input/defaults.h"
+#include "input/moneyformat.h"
 
 namespace {
 
@@ -58,6 +61,44 @@ TEST(CommitFieldText, AFormulaThatCannotBeEvaluatedEmptiesTheVariable)
         double variable = 99.0;
         EXPECT_EQ(commitFieldText(text, VAR_PRINCIPAL, variable), 0) << text;
         EXPECT_EQ(variable, 0.0) << text;
+    }
+}
+
+// The tool reads a plain number without making the text the field would show next; what it
+// stores must be what leaving the field stores, for every kind of field and whatever the
+// variable held (within the tolerance the variable keeps its value).
+TEST(CommitFieldText, StoresWhatLeavingTheFieldStores)
+{
+    std::vector<std::string> texts = {"0", "0.", ".", ".5", "5.", "0.004", "0.005", "0.0005", "0.0009",
+                                      "12.994", "12.995", "12.996", "99.9999", "360", "250000", "1250.005",
+                                      "00012.50", "123456789012345678901234567890", "0.1", "1.0000000001"};
+    uint64_t x = 88172645463325252ull;  // xorshift: digits with and without a point
+    for (int i = 0; i < 3000; ++i) {
+        x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+        std::string text = std::to_string(x % 100000000);
+        const size_t point = (x >> 32) % (text.size() + 3);
+        if (point < text.size())
+            text.insert(point, ".");
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        for (int variableId : {VAR_PERIODS, VAR_RATE, VAR_PRINCIPAL}) {
+            const unsigned kind = variableId == VAR_PERIODS ? FIELD_WHOLE
+                                  : variableId == VAR_RATE  ? FIELD_PERCENT
+                                                            : FIELD_MONEY;
+            double read = 0.0;
+            updateFieldValue(text, FIELD_NUMERIC | kind | FIELD_MODE_READ, FIELD_WIDTH, read, NEGATIVE_STYLE_START);
+            for (double before : {0.0, read, read + 0.0004, read - 0.005, 7.0}) {
+                double expected = before;
+                updateFieldValue(text, FIELD_NUMERIC | kind | FIELD_MODE_READ, FIELD_WIDTH, expected,
+                                 NEGATIVE_STYLE_START);
+                double variable = before;
+                ASSERT_EQ(commitFieldText(text, variableId, variable), 1) << text;
+                ASSERT_EQ(std::memcmp(&variable, &expected, sizeof variable), 0)
+                    << '"' << text << "\" into variable " << variableId << " holding " << before << ": " << variable
+                    << ", the field stores " << expected;
+            }
+        }
     }
 }
 
@@ -225,6 +266,41 @@ TEST_F(BuildCalculation, RefusesWhatTheFieldsRefuse)
         EXPECT_EQ(error.stringId, row.stringId) << row.what;
         if (row.text) {
             EXPECT_EQ(error.text, row.text) << row.what;
+        }
+    }
+}
+
+// A start date in digits is read without the date field's rewriting of the text; the date it
+// stands for, or the refusal, must be the field's own.
+TEST_F(BuildCalculation, ReadsDigitDatesAsTheDateFieldDoes)
+{
+    std::vector<std::string> texts;
+    const char* const years[] = {"1599", "1600", "1700", "1900", "1997", "2000", "2023", "2024", "2100",
+                                 "9999", "10000", "0000", "00", "27", "50", "51", "99", "027", "2", ""};
+    for (const char* year : years) {
+        for (int month = 0; month <= 13; ++month) {
+            for (int day : {0, 1, 9, 28, 29, 30, 31, 32, 99}) {
+                texts.push_back(std::to_string(month) + "/" + std::to_string(day) + "/" + year);
+                if (month < 10 && day < 10)
+                    texts.push_back("0" + std::to_string(month) + "/0" + std::to_string(day) + "/" + year);
+            }
+        }
+    }
+    for (const char* odd : {"1/15/2027/", "/1/15/2027", "1//15/2027", "001/15/2027", "1/015/2027", "1/15/02027",
+                            "1/15", "2/29", "1-15-2027", " 1/15/2027", "1/15/2027 "})
+        texts.push_back(odd);
+    for (const std::string& text : texts) {
+        int16_t month = 7, day = 22, year = 1997;
+        const bool taken = !commitDateField(text, month, day, year, DATE_COMMIT_LONG_FORM, 1997).rejected;
+        SolveRequest request;
+        request.solve = "payment";
+        request.start = text;
+        error = {};
+        ASSERT_EQ(build(request), taken ? 1 : 0) << '"' << text << "\" " << error.text;
+        if (taken) {
+            EXPECT_EQ(calc.state.startMonth, month) << text;
+            EXPECT_EQ(calc.state.startDay, day) << text;
+            EXPECT_EQ(calc.state.startYear, year) << text;
         }
     }
 }

@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "engine/calculation.h"
+#include "input/datetext.h"
 #include "input/moneyformat.h"
+#include "input/rounding.h"
+#include "schedule/numbertext.h"
 #include "schedule/reporttext.h"
 
 namespace {
@@ -227,6 +230,144 @@ TEST_F(Report, ARateTooLargeForItsColumnIsCutAtTheBuffer)
     EXPECT_EQ(buffer[REPORT_ROW_SIZE], 'x');
 }
 
+// An entry line by printf's forms, as the report once made it: "%<width>.<decimals>f" of the
+// value with its exact tie moved away from zero, the exponent form beyond 9,999,999.99, "%4d"
+// and "%-17s ", cut to the buffer.
+std::string printfRow(const ScheduleEntry& e, int index, bool loan, int16_t subtotalFrequency)
+{
+    const auto fixed = [](double v, int width, int decimals) {
+        char text[512];
+        std::snprintf(text, sizeof text, "%*.*f", width, decimals, tieAwayFromZero(v, decimals));
+        return std::string(text);
+    };
+    const auto amount = [&](double v, int width, int expDecimals) {
+        if (std::fabs(v) <= 9999999.99)
+            return fixed(v, width, 2);
+        char text[64];
+        return std::string(text, formatExponent(text, sizeof text, v, width, expDecimals));
+    };
+    const double shown = e.payment + (loan ? e.balloon : 0.0);
+    const double payment = snapAmount(shown);
+    const double interest = snapAmount(e.interest);
+    const double principal = snapAmount(loan ? shown - e.interest : shown + e.interest);
+    const double balance = snapAmount(e.balance);
+    const double rate = snapRatePercent(e.rate * 100.0);
+    char text[64];
+    std::string line;
+    if (e.flags == ENTRY_SUBTOTAL) {
+        std::snprintf(text, sizeof text, "%-17s ",
+                      subtotalFrequency == SUBTOTAL_END ? "TOTAL:"
+                      : e.date != 0                     ? "SUBTOTAL:"
+                                                        : "GRAND TOTAL:");
+        line = text + amount(payment, 10, 3) + " " + amount(interest, 10, 3) + "          " +
+               amount(principal, 10, 3);
+    } else if (e.flags == ENTRY_PRINCIPAL && index != 0) {
+        line = "PRIN " + formatDayNumberLong(e.date) + " " + amount(payment, 10, 3) + " " +
+               fixed(interest, 10, 2) + " " + fixed(rate, 8, 3) + " " + fixed(0, 10, 2) + " " +
+               amount(balance, 11, 4);
+    } else {
+        std::snprintf(text, sizeof text, "%4d ", e.paymentNumber);
+        line = (e.paymentNumber == 0 ? std::string(5, ' ') : std::string(text)) +
+               formatDayNumberLong(e.date) + " " + amount(payment, 10, 3) + " " +
+               amount(interest, 10, 3) + " " + fixed(rate, 8, 3) + " " + amount(principal, 10, 3) +
+               " " + amount(balance, 11, 4);
+    }
+    return line.substr(0, REPORT_ROW_SIZE - 1);
+}
+
+TEST_F(Report, EntryLinesAreThePrintfFormsOnEveryPathToTheText)
+{
+    // Amounts of every size the report shows, the halves of cents and of thousandths (exact in
+    // binary), the edges of the fixed form and of the fast digits, and what only a damaged file
+    // holds.
+    uint64_t x = 0x9E3779B97F4A7C15ull;
+    const auto next = [&x] {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        return x;
+    };
+    const double edges[] = {0, -0.0, 0.005, -0.005, 0.0005, 0.009, 0.0095, -0.0095, 0.125, -0.375,
+                            2.675, 1234.565, 9999999.985, 9999999.99, 9999999.995, -9999999.995,
+                            999999999.9995, 1e9, -1e9, 4294967295.5, 1e15, 1e300, -1e308, 4.9e-324,
+                            HUGE_VAL, -HUGE_VAL, std::nan("")};
+    const auto value = [&]() -> double {
+        const uint64_t r = next();
+        switch (r % 5) {
+        case 0:
+            return edges[(r >> 8) % std::size(edges)];
+        case 1:  // a multiple of 1/1024: every tie of 2 and 3 decimals among them
+            return static_cast<double>(static_cast<int64_t>(r >> 20) % 20000000000) / 1024.0;
+        default: {
+            const double magnitude =
+                std::ldexp(static_cast<double>(r >> 11) / 9007199254740992.0, static_cast<int>(r % 64) - 30);
+            return (r & 2) ? -magnitude : magnitude;
+        }
+        }
+    };
+    const uint16_t flags[] = {ENTRY_PAYMENT, ENTRY_PAYMENT | ENTRY_COMPOUNDS, ENTRY_COMPOUNDS,
+                              ENTRY_PRINCIPAL, ENTRY_SUBTOTAL};
+    const int16_t numbers[] = {0, 1, 9, 10, 99, 100, 999, 1000, 9999, 10000, 32767, -1, -32768};
+    const int16_t subtotals[] = {SUBTOTAL_NONE, SUBTOTAL_MONTHLY, SUBTOTAL_END};
+
+    for (int round = 0; round < 40; ++round) {
+        std::vector<ScheduleEntry> rows;
+        for (int i = 0; i < 250; ++i) {
+            ScheduleEntry e{};
+            const uint64_t r = next();
+            e.flags = flags[r % std::size(flags)];
+            e.paymentNumber = (r >> 8) % 3 == 0 ? numbers[(r >> 12) % std::size(numbers)]
+                                                 : static_cast<int16_t>(i);
+            // Mostly consecutive months, as a schedule runs; some days of any year the program
+            // shows, the edges of that range, and beyond it.
+            const DayNumber last = day(31, 12, 9999);
+            const DayNumber dates[] = {0, -3, 1, 2, last - 1, last, last + 1, 4000000};
+            switch ((r >> 16) % 8) {
+            case 0:
+                e.date = dates[(r >> 24) % std::size(dates)];
+                break;
+            case 1:
+                e.date = static_cast<DayNumber>((r >> 24) % static_cast<uint64_t>(last + 10)) - 5;
+                break;
+            default:
+                e.date = day(static_cast<int>(1 + (r >> 24) % 31), static_cast<int16_t>(1 + (i + round) % 12),
+                             static_cast<int16_t>(1990 + i / 12));
+            }
+            e.payment = value();
+            e.interest = value();
+            e.balance = value();
+            e.balloon = (r >> 52) % 4 == 0 ? value() : 0.0;
+            e.rate = (r >> 56) % 2 ? value() / 100 : value();
+            rows.push_back(e);
+        }
+        load(rows);
+        calc.state.kind = round % 2 ? KIND_LOAN_ANNUITY : KIND_SAVINGS_INVESTMENT;
+        calc.state.subtotalFrequency = subtotals[round % std::size(subtotals)];
+        const bool loan = round % 2 != 0;
+
+        std::string expected;
+        for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+            const std::string line = printfRow(rows[static_cast<size_t>(i)], i, loan, calc.state.subtotalFrequency);
+            ASSERT_EQ(row(i), line) << "entry " << i << " of round " << round;
+            expected += line + "\r\n";
+        }
+        // The whole report, in memory and through a file, carries the same lines after its head.
+        std::string memory;
+        ReportMemorySink memorySink(memory);
+        ASSERT_EQ(writeReportText(calc, memorySink, true), 1);
+        EXPECT_EQ(memorySink.count(), memory.size());
+        ASSERT_GE(memory.size(), expected.size());
+        EXPECT_EQ(memory.substr(memory.size() - expected.size()), expected);
+        std::string file;
+        ReportFileSink fileSink([&file](const char* data, size_t size) {
+            file.append(data, size);
+            return size;
+        });
+        ASSERT_EQ(writeReportText(calc, fileSink, true), 1);
+        EXPECT_EQ(file, "                              Norvale Sumwise\r\n" + memory);
+    }
+}
+
 struct Head : Report {
     void loan()
     {
@@ -254,6 +395,8 @@ struct Head : Report {
         load(rows);
     }
 };
+
+constexpr std::string_view PRODUCT_LINE = "                              Norvale Sumwise";
 
 const char* const LOAN_ASSUMPTIONS[] = {
     "Start Date:          Jan 15, 1993   End Date:               Dec 15, 1993",
@@ -443,23 +586,52 @@ TEST_F(Head, ThePrinterDrawsLinesOneLineHeightApart)
 
 TEST_F(Head, AFailedFileWriteEndsTheCall)
 {
-    loan();
-    // The disk fills while the rows are written: the head stays, the call fails, and the
-    // sink writes nothing more.
-    int writes = 0;
-    std::string written;
-    ReportFileSink sink([&](const char* data, size_t size) -> size_t {
-        if (++writes == 3)
-            return size - 1;  // a short write is a failure too
-        written.append(data, size);
-        return size;
-    });
-    EXPECT_EQ(writeReportText(calc, sink, true), 0);
-    EXPECT_EQ(writes, 3);
-    EXPECT_EQ(lines(written).size(), 7u + 10u + 3u);
-    EXPECT_FALSE(sink.writeLine(" ", false));
-    EXPECT_FALSE(sink.flush());
-    EXPECT_EQ(writes, 3);
+    // The disk fills while the report is written: the call fails, the blocks written before
+    // stay whole, and the sink writes nothing more. A short report is one write; one of 1000
+    // entries (about 74 KB) is two.
+    struct Case {
+        const char* what;
+        int entries;
+        int failingWrite;
+    } cases[] = {
+        {"the one write of a short report is short", 12, 1},
+        {"the second block of a long report is refused", 1000, 2},
+        {"a long report written whole", 1000, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        loan();
+        std::vector<ScheduleEntry> rows = calc.store.entries;
+        rows.resize(static_cast<size_t>(c.entries) + 1, rows[1]);
+        load(rows);
+        std::string whole;
+        ReportMemorySink memory(whole);
+        ASSERT_EQ(writeReportText(calc, memory, true), 1);
+        whole = std::string(PRODUCT_LINE) + "\r\n" + whole;
+
+        int writes = 0;
+        std::string written;
+        ReportFileSink sink([&](const char* data, size_t size) -> size_t {
+            if (++writes == c.failingWrite)
+                return size - 1;  // a short write is a failure too
+            written.append(data, size);
+            return size;
+        });
+        if (c.failingWrite == 0) {
+            EXPECT_EQ(writeReportText(calc, sink, true), 1);
+            EXPECT_EQ(writes, 2);
+            EXPECT_EQ(written, whole);
+            continue;
+        }
+        EXPECT_EQ(writeReportText(calc, sink, true), 0);
+        EXPECT_EQ(writes, c.failingWrite);
+        EXPECT_EQ(whole.substr(0, written.size()), written) << "what was written came first";
+        EXPECT_TRUE(written.empty() || written.ends_with("\r\n")) << "in whole lines";
+        EXPECT_FALSE(sink.writeLine(" ", false));
+        EXPECT_FALSE(sink.flush());
+        EXPECT_FALSE(sink.writeRows(calc, 0, 1));
+        EXPECT_EQ(writes, c.failingWrite);
+    }
 
     int refused = 0;
     ReportFileSink none([&](const char*, size_t) -> size_t {
