@@ -1,8 +1,11 @@
 #include "engine/builder.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstring>
 #include <new>
+#include <vector>
 
 #include "engine/calculation.h"
 #include "engine/datesiterator.h"
@@ -21,6 +24,45 @@ bool isDailyCompounding(const Calculation& calc)
 {
     return calc.state.compoundFrequency == COMPOUND_DAILY;
 }
+
+// What the one-pass merge keeps on this thread: the block it makes its entries in, grown to the
+// most the lists can open and kept, so that no entry is cleared twice; where the lists stood as
+// each entry opened; and, after a trial of a search for the number of periods, the lists it
+// merged, so that the next trial makes only the entries whose lists changed.
+struct OnePassMerge {
+    std::vector<ScheduleEntry> block;
+    std::vector<int32_t> eventAtOpen;  // per entry
+    std::vector<int32_t> dateAtOpen;
+    // The last merge, when a later one may take entries from it.
+    bool reusable = false;
+    const ScheduleStore* store = nullptr;
+    std::vector<PaymentEvent> events;
+    std::vector<DayNumber> dates;
+    int count = 0;
+    DayNumber d0 = 0;
+    uint64_t rateBits = 0;
+    uint64_t principalBits = 0;
+    bool arrears = false;
+
+    // Room for a merge of n entries. Throws std::bad_alloc.
+    void prepare(size_t n)
+    {
+        if (block.size() < n) {
+            block.resize(n);
+            eventAtOpen.resize(n);
+            dateAtOpen.resize(n);
+        }
+    }
+};
+
+OnePassMerge& onePassMerge()
+{
+    thread_local OnePassMerge merge;
+    return merge;
+}
+
+// mergeEntries after its checks and its pump.
+int mergeAfterPump(Calculation& calc);
 
 DayNumber startDate(Calculation& calc)
 {
@@ -90,15 +132,16 @@ int sizePaymentEvents(Calculation& calc, int variableId)
 {
     ScheduleStore& store = calc.store;
     CalcState& s = calc.state;
-    store.paymentEvents.clear();
 
     const double n = wholePart(s.periods);
     if (!(n >= 0.0)) {
+        store.paymentEvents.clear();
         s.calcStatus |= STATUS_OUT_OF_RANGE;
         return 0;
     }
     // Far beyond any block: refused before the count is taken as an integer.
     if (n > EVENT_BLOCK_LIMIT) {
+        store.paymentEvents.clear();
         s.calcStatus |= STATUS_TOO_MANY_ELEMENTS;
         return 0;
     }
@@ -117,15 +160,20 @@ int sizePaymentEvents(Calculation& calc, int variableId)
         store.hasFractionalPeriod = 0;
     }
     if (static_cast<int32_t>(count + 1) * static_cast<int32_t>(sizeof(PaymentEvent)) > EVENT_BLOCK_LIMIT) {
+        store.paymentEvents.clear();
         s.calcStatus |= STATUS_TOO_MANY_ELEMENTS;
         return 0;
     }
     try {
-        store.paymentEvents.resize(static_cast<size_t>(count + 1));  // cleared above: all zero
+        // fillPaymentEvents writes all but the one after the last, which stays clear; the block
+        // is kept from build to build, so only a longer list clears new room.
+        store.paymentEvents.resize(static_cast<size_t>(count + 1));
     } catch (const std::bad_alloc&) {
+        store.paymentEvents.clear();
         s.calcStatus |= STATUS_NO_MEMORY;
         return 0;
     }
+    store.paymentEvents[static_cast<size_t>(count)] = PaymentEvent{};
     store.paymentEventCount = static_cast<int16_t>(count);
     return 1;
 }
@@ -271,7 +319,18 @@ int mergeEntries(Calculation& calc)
     }
     if (!engineui::pump(calc))
         return 0;
+    return mergeAfterPump(calc);
+}
 
+namespace {
+
+int mergeAfterPump(Calculation& calc)
+{
+    // The entries each payment landed on change: a later trial cannot go on from the last
+    // one-pass merge.
+    onePassMerge().reusable = false;
+    ScheduleStore& store = calc.store;
+    CalcState& s = calc.state;
     const DayNumber d0 = startDate(calc);
     const double rate = 0.01 * s.annualRate;
     auto& entries = store.entries;
@@ -325,6 +384,8 @@ int mergeEntries(Calculation& calc)
     return 1;
 }
 
+}  // namespace
+
 int mergePaymentAmounts(Calculation& calc)
 {
     ScheduleStore& store = calc.store;
@@ -352,6 +413,211 @@ int mergePaymentAmounts(Calculation& calc)
     return 1;
 }
 
+namespace {
+
+// The most entries the two lists can open: the start, each payment event after the principal
+// and each compounding date.
+int entryBound(const ScheduleStore& store)
+{
+    return 1 + std::max(store.paymentEventCount - 1, 0) + std::max<int>(store.compoundDateCount, 0);
+}
+
+uint64_t bitsOf(double x)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+}
+
+// The first index where two lists differ (one ending before the other counts), or INT32_MAX when
+// they are the same.
+template <typename T>
+int32_t firstDifference(const T* a, int na, const T* b, int nb)
+{
+    const int n = std::min(na, nb);
+    if (std::memcmp(a, b, static_cast<size_t>(n) * sizeof(T)) == 0)
+        return na == nb ? INT32_MAX : n;
+    int i = 0;
+    while (std::memcmp(a + i, b + i, sizeof(T)) == 0)
+        ++i;
+    return i;
+}
+
+// How many entries of the last merge the new one keeps as they are: those the walk finished
+// while it had read no event or date that differs from the last merge's. 0 when none, or when
+// the last merge was not this schedule's.
+int keptEntries(const OnePassMerge& m, const ScheduleStore& store, DayNumber d0, double rate,
+                double principal, bool arrears)
+{
+    if (!m.reusable || m.store != &store || m.d0 != d0 || m.rateBits != bitsOf(rate) ||
+        m.principalBits != bitsOf(principal) || m.arrears != arrears ||
+        store.eventEntries.size() != m.events.size())
+        return 0;
+    const int32_t event = firstDifference(m.events.data(), static_cast<int>(m.events.size()),
+                                          store.paymentEvents.data(), store.paymentEventCount);
+    const int32_t date = firstDifference(m.dates.data(), static_cast<int>(m.dates.size()),
+                                         store.compoundDates.data(), store.compoundDateCount);
+    // The walk reads the head of each list before it decides; entry j opened with both heads
+    // read, and everything before it was decided on what the heads had passed.
+    for (int j = m.count - 1; j >= 1; --j)
+        if (m.eventAtOpen[static_cast<size_t>(j)] < event && m.dateAtOpen[static_cast<size_t>(j)] < date)
+            return j;
+    return 0;
+}
+
+// The count and the merge in one walk, for a schedule that cannot pass the block: each entry is
+// made where the walk opens it, so no entry is cleared or walked twice. The entries are
+// exactly those countEntries would count and mergeEntries fill, which stops after the first
+// event or date on the last entry: the ones after it on that entry are taken back. A trial of
+// the search for the number of periods (remember) starts after the entries the last trial's
+// merge made from the same events and dates. 0 when the schedule is a single entry (the caller
+// builds that one as before).
+int mergeInOnePass(Calculation& calc, OnePassMerge& m, bool remember)
+{
+    ScheduleStore& store = calc.store;
+    CalcState& s = calc.state;
+    const DayNumber d0 = startDate(calc);
+    const double rate = 0.01 * s.annualRate;
+    const bool arrears = isArrears(calc);
+    ScheduleEntry* const rows = m.block.data();
+    int32_t* const openedAtEvent = m.eventAtOpen.data();
+    int32_t* const openedAtDate = m.dateAtOpen.data();
+    const int kept = remember ? keptEntries(m, store, d0, rate, s.principal, arrears) : 0;
+    m.reusable = false;
+
+    const PaymentEvent* const events = store.paymentEvents.data();
+    const DayNumber* const dates = store.compoundDates.data();
+    const int eventCount = store.paymentEventCount;
+    const int dateCount = store.compoundDateCount;
+    auto& landed = store.eventEntries;
+    ScheduleEntry* e;  // the newest entry
+    int ie;
+    int ic;
+    if (kept == 0) {
+        try {
+            landed.assign(static_cast<size_t>(eventCount), -1);
+        } catch (const std::bad_alloc&) {
+            landed = {};  // mergePaymentAmounts then merges in full
+        }
+        e = rows;
+        *e = ScheduleEntry{};
+        e->principalAdded = s.principal;
+        e->flags = ENTRY_PRINCIPAL;
+        e->date = d0;
+        ie = 1;
+        ic = 0;
+        openedAtEvent[0] = ie;
+        openedAtDate[0] = ic;
+    } else {
+        // The walk goes on from where it stood when entry kept opened, on entry kept − 1.
+        ie = openedAtEvent[kept];
+        ic = openedAtDate[kept];
+        e = rows + kept - 1;
+        landed.resize(static_cast<size_t>(eventCount));  // no larger than the last: no allocation
+        std::fill(landed.begin() + ie, landed.end(), int16_t{-1});
+    }
+    const bool keepLanding = !landed.empty();
+    int16_t* const landedAt = landed.data();
+    // The payments placed so far, less the unnumbered first one in arrears, number the next.
+    bool skip = arrears && ie == 1;
+    auto number = static_cast<int16_t>(ie - (arrears && ie > 1 ? 1 : 0));
+    DayNumber lastDate = ie > 1 ? events[ie - 1].date : d0;  // of the last payment placed
+
+    const auto placePayment = [&](ScheduleEntry& entry, int index) {
+        const PaymentEvent& ev = events[index];
+        entry.date = ev.date;
+        entry.payment = ev.amount;
+        entry.flags |= ENTRY_PAYMENT;
+        if (skip)
+            skip = false;
+        else
+            entry.paymentNumber = number++;
+        if (ev.date > d0)
+            entry.rate = rate;
+    };
+    const auto placeDate = [&](ScheduleEntry& entry, int index) {
+        entry.date = dates[index];
+        entry.flags |= ENTRY_COMPOUNDS;
+        entry.rate = index == 0 ? 0.0 : rate;
+    };
+    const auto open = [&] {
+        *++e = ScheduleEntry{};
+        const auto k = e - rows;
+        openedAtEvent[k] = ie;
+        openedAtDate[k] = ic;
+    };
+    const auto takeDate = [&] {
+        if (dates[ic] != lastDate)
+            open();
+        placeDate(*e, ic);
+        ++ic;
+    };
+    for (; ie < eventCount; ++ie) {
+        const DayNumber date = events[ie].date;
+        // A payment comes before a compounding date of the same day.
+        while (ic < dateCount && dates[ic] < date)
+            takeDate();
+        if (date > lastDate)
+            open();
+        lastDate = date;
+        if (keepLanding)
+            landedAt[ie] = static_cast<int16_t>(e - rows);
+        placePayment(*e, ie);
+    }
+    while (ic < dateCount)
+        takeDate();
+
+    const int count = static_cast<int>(e - rows) + 1;
+    if (count == 1)
+        return 0;
+    if (remember && keepLanding) {
+        // Before the last entry is settled: what a later trial keeps is what the walk made.
+        try {
+            m.events.assign(events, events + eventCount);
+            m.dates.assign(dates, dates + dateCount);
+            m.count = count;
+            m.store = &store;
+            m.d0 = d0;
+            m.rateBits = bitsOf(rate);
+            m.principalBits = bitsOf(s.principal);
+            m.arrears = arrears;
+            m.reusable = true;
+        } catch (const std::bad_alloc&) {
+            m.reusable = false;
+        }
+    }
+    // Only the first event or date on the last entry stands: the one that opened it.
+    const int eventAtOpen = openedAtEvent[count - 1];
+    const int dateAtOpen = openedAtDate[count - 1];
+    const int placedOnLast = (ie - eventAtOpen) + (ic - dateAtOpen);
+    if (placedOnLast > 1) {
+        const bool openedByPayment =
+            eventAtOpen < eventCount && (dateAtOpen >= dateCount || dates[dateAtOpen] >= events[eventAtOpen].date);
+        if (keepLanding)
+            std::fill(landed.begin() + eventAtOpen + (openedByPayment ? 1 : 0), landed.begin() + ie, int16_t{-1});
+        *e = ScheduleEntry{};
+        if (openedByPayment) {
+            skip = arrears && eventAtOpen == 1;
+            number = static_cast<int16_t>(eventAtOpen - (arrears && eventAtOpen > 1 ? 1 : 0));
+            placePayment(*e, eventAtOpen);
+        } else {
+            placeDate(*e, dateAtOpen);
+        }
+    }
+    e->balloon = s.balloon;
+    e->flags |= ENTRY_COMPOUNDS;
+    store.entries.assign(rows, rows + count);
+    return count;
+}
+
+// The walk of countEntries alone, after its pump.
+int countMerged(Calculation& calc)
+{
+    return walkMerge(calc.store, startDate(calc), 0x7FFFFFFF, [](int, bool, int) {}) + 1;
+}
+
+}  // namespace
+
 int buildScheduleWithin(Calculation& calc, int variableId, int& entriesNeeded)
 {
     CalcState& s = calc.state;
@@ -359,6 +625,49 @@ int buildScheduleWithin(Calculation& calc, int variableId, int& entriesNeeded)
     if (!sizePaymentEvents(calc, variableId) || !fillPaymentEvents(calc) ||
         !countCompoundDates(calc) || !fillCompoundDates(calc))
         return 0;
+    if (entryBound(calc.store) <= MAX_SCHEDULE_ENTRIES && calc.store.paymentEventCount > 0) {
+        // countEntries' pump, then mergeEntries' pump on the block allocated for the count.
+        if (!isDailyCompounding(calc) && !engineui::pump(calc))
+            return 0;
+        ScheduleStore& store = calc.store;
+        OnePassMerge& merge = onePassMerge();
+        try {
+            store.entries.reserve(static_cast<size_t>(entryBound(store)));
+            merge.prepare(static_cast<size_t>(entryBound(store)));
+        } catch (const std::bad_alloc&) {
+            store.entries.clear();
+            store.present = false;
+            s.calcStatus |= STATUS_NO_MEMORY;
+            s.count = 0;
+            return 0;
+        }
+        if (!engineui::pump(calc)) {
+            // Stopped with the block allocated and cleared, as the merge leaves it.
+            const int count = countMerged(calc);
+            if (!allocateSchedule(calc, count)) {
+                s.count = 0;
+                return 0;
+            }
+            s.count = static_cast<int16_t>(count);
+            store.lastEntryIndex = static_cast<int16_t>(count - 1);
+            return 0;
+        }
+        const int count = mergeInOnePass(calc, merge, variableId == VAR_PERIODS);
+        if (count > 0) {
+            store.present = true;
+            s.count = static_cast<int16_t>(count);
+            store.lastEntryIndex = static_cast<int16_t>(count - 1);
+            return 1;
+        }
+        // A single entry: made as before, without the pumps already made.
+        if (!allocateSchedule(calc, 1)) {
+            s.count = 0;
+            return 0;
+        }
+        s.count = 1;
+        store.lastEntryIndex = 0;
+        return mergeAfterPump(calc);
+    }
     const int count = countEntries(calc);
     if (count < 0)
         return 0;

@@ -1,6 +1,7 @@
 #include "engine/computation.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -149,6 +150,57 @@ inline bool settle(Walk& w, ScheduleEntry& e)
     return !(std::fabs(balance) > BALANCE_LIMIT);
 }
 
+bool isPositiveZero(double x)
+{
+    return std::bit_cast<uint64_t>(x) == 0;
+}
+
+// A payment with +0 taken as −0: m − that is (+0 + m) − payment for every m and payment (the
+// two differ only in the sign of a zero result, when m is −0 and the payment +0).
+double positiveZeroAsNegative(double payment)
+{
+    return isPositiveZero(payment) ? -0.0 : payment;
+}
+
+// A deposit with −0 taken as +0: that + m is deposit + (+0 + m) for every m and deposit.
+double negativeZeroAsPositive(double deposit)
+{
+    return std::bit_cast<uint64_t>(deposit) == 0x8000000000000000u ? 0.0 : deposit;
+}
+
+// accrue and settle in one, for an entry whose steps do not pump. When nothing has accrued since
+// the last compounding and this entry compounds, the interest credited is +0 + share × balance;
+// the balance is then taken from share × balance directly, with the payment's zero sign
+// adjusted so that every bit is as settle gives it. The +0 + share × balance that the entry
+// keeps as its interest is then off the chain from one balance to the next, which is one
+// addition shorter.
+template <bool SAVINGS, bool THIRTY_DAY>
+inline bool accrueAndSettle(Walk& w, ScheduleEntry& e, int i)
+{
+    const double span = static_cast<double>(e.date - w.previous);
+    const double f = THIRTY_DAY ? thirtyDayCount(span) / 360.0 : span / w.yearLength(e.date);
+    w.previous = e.date;
+    const bool compounds = (e.flags & ENTRY_COMPOUNDS) && i > 0;
+    if (f > SHORTEST_PERIOD) {
+        const double m = e.rate * f * w.balance;
+        if (compounds && isPositiveZero(w.accrued)) {
+            e.interest = w.accrued + m;
+            const double carried = w.balance + e.principalAdded;
+            const double balance = SAVINGS ? (negativeZeroAsPositive(e.payment) + m) + carried
+                                           : (m - positiveZeroAsNegative(e.payment)) + carried;
+            e.balance = balance;
+            w.balance = balance;
+            return !(std::fabs(balance) > BALANCE_LIMIT);
+        }
+        w.accrued = w.accrued + m;
+    }
+    if (compounds) {
+        e.interest = w.accrued;
+        w.accrued = 0;
+    }
+    return settle<SAVINGS>(w, e);
+}
+
 // Periodic compounding: the entries between two pumps run without a call.
 template <bool SAVINGS, bool THIRTY_DAY>
 int computePeriodic(Calculation& calc, ScheduleEntry* entries, int count)
@@ -160,8 +212,7 @@ int computePeriodic(Calculation& calc, ScheduleEntry* entries, int count)
     while (i < count) {
         const int quiet = std::min(count - i, pacer.quietSteps() / 2);
         for (const int end = i + quiet; i < end; ++i) {
-            accrue<THIRTY_DAY>(w, entries[i], i);
-            if (!settle<SAVINGS>(w, entries[i])) [[unlikely]] {
+            if (!accrueAndSettle<SAVINGS, THIRTY_DAY>(w, entries[i], i)) [[unlikely]] {
                 calc.state.calcStatus |= STATUS_BALANCE_OVERFLOW;
                 return 0;
             }

@@ -25,6 +25,34 @@ constexpr int TRIAL_STEP_BACKS = 8;
 // that a schedule whose balance compounds at a high rate stays within the balance limit.
 constexpr double RESTART_FIRST_MOVE = 0.001;
 
+// Moves each payment's amount by x times its saved amount.
+void moveAmount(PaymentEvent& ev, const PaymentEvent& saved, double x)
+{
+    if (ev.kind == ENTRY_PAYMENT)
+        ev.amount = ev.amount + saved.amount * x;
+}
+
+// The first payment that is not nil: the one the calculator shows; 0 when there is none.
+double shownPayment(const PaymentEvent* events, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        if (events[i].kind == ENTRY_PAYMENT && std::fabs(events[i].amount) > 0.009)
+            return events[i].amount;
+    return 0;
+}
+
+// The payment events' new amounts: each moves by x times its saved amount.
+void scaleEventAmounts(Calculation& calc, double x)
+{
+    ScheduleStore& store = calc.store;
+    const auto n = static_cast<size_t>(std::max<int16_t>(store.paymentEventCount, 0));
+    PaymentEvent* const events = store.paymentEvents.data();
+    const PaymentEvent* const saved = store.savedPaymentEvents.data();
+    for (size_t i = 0; i < n; ++i)
+        moveAmount(events[i], saved[i], x);
+    calc.state.payment = shownPayment(events, n);
+}
+
 bool isSavings(const Calculation& calc)
 {
     return calc.state.kind == KIND_SAVINGS_INVESTMENT;
@@ -545,21 +573,31 @@ int scalePayments(Calculation& calc, double x)
     // nothing a search changes can move them.
     PaymentEvent* const events = store.paymentEvents.data();
     const PaymentEvent* const saved = store.savedPaymentEvents.data();
-    double payment = 0;
-    bool found = false;
-    for (size_t i = 0; i < n; ++i) {
-        PaymentEvent& ev = events[i];
-        if (ev.kind == ENTRY_PAYMENT) {
-            const double amount = ev.amount + saved[i].amount * x;
-            ev.amount = amount;
-            // The first payment that is not nil is the one the calculator shows.
-            if (!found && std::fabs(amount) > 0.009) {
-                payment = amount;
-                found = true;
+    CalcState& s = calc.state;
+    if (store.eventEntries.size() == n && entriesReachable(calc) && s.count >= 1) {
+        // Where the last merge put each payment is known: each new amount goes to its event and
+        // its entry in one pass, after the pump the merge of the amounts makes.
+        if (engineui::pump(calc)) {
+            ScheduleEntry* const entries = store.entries.data();
+            const int16_t* const landed = store.eventEntries.data();
+            const auto count = static_cast<uint16_t>(s.count);
+            if (n > 0)
+                moveAmount(events[0], saved[0], x);  // the principal's event, never merged
+            for (size_t i = 1; i < n; ++i) {
+                PaymentEvent& ev = events[i];
+                moveAmount(ev, saved[i], x);
+                const auto k = static_cast<uint16_t>(landed[i]);  // −1, none, is above any count
+                if (k < count)
+                    entries[k].payment = ev.amount;
             }
+            s.payment = shownPayment(events, n);
+            return 1;
         }
+        // Stopped at that pump: the events have their amounts, the entries not.
+        scaleEventAmounts(calc, x);
+        return 0;
     }
-    calc.state.payment = payment;
+    scaleEventAmounts(calc, x);
     return mergePaymentAmounts(calc);
 }
 
