@@ -69,18 +69,15 @@ char* writeShortest(char* at, double value)
     return std::to_chars(at, at + 32, value).ptr;
 }
 
-// Writes JSON text as it goes, straight into the end of a string: room is made a block at a
-// time and the text written through a pointer; the string is cut to what was written when the
-// writer goes. Keys and option words are this program's own ASCII names; texts from outside
-// go through the JSON library's escaping.
+// Writes JSON text as it goes, through a pointer into a block of its own that goes to the end
+// of the string when it is full and when the writer goes: one append for a result without
+// entries. Keys and option words are this program's own ASCII names; texts from outside go
+// through the JSON library's escaping.
 class JsonWriter {
 public:
     // Appends to text.
-    explicit JsonWriter(std::string& target) : text_(target), used_(target.size())
-    {
-        text_.resize(used_ + BLOCK);
-    }
-    ~JsonWriter() { text_.resize(used_); }
+    explicit JsonWriter(std::string& target) : text_(target) {}
+    ~JsonWriter() { flush(); }
     JsonWriter(const JsonWriter&) = delete;
     JsonWriter& operator=(const JsonWriter&) = delete;
 
@@ -116,6 +113,10 @@ public:
     void null() { raw("null"); }
     void word(std::string_view value)
     {
+        if (value.size() + 4 > BLOCK) {
+            longText('"', value, '"');
+            return;
+        }
         char* at = room(value.size() + 3);
         at = separate(at);
         *at++ = '"';
@@ -202,23 +203,45 @@ public:
     // Text written as it is, such as a number written before.
     void raw(std::string_view text)
     {
+        if (text.size() + 2 > BLOCK) {
+            longText(0, text, 0);
+            return;
+        }
         char* at = room(text.size());
         at = separate(at);
         done(copy(at, text));
     }
 
 private:
-    static constexpr size_t BLOCK = 1024;   // room made at once
+    static constexpr size_t BLOCK = 2048;    // more than a result without entries takes
     static constexpr size_t DATE_ROOM = 32;  // the longest date writeIsoDate writes
 
-    // Room for n more characters after the separator; where they go.
+    // Room for n more characters after the separator (n + 1 at most BLOCK); where they go.
     char* room(size_t n)
     {
-        if (used_ + n + 1 > text_.size())
-            text_.resize(used_ + n + 1 + BLOCK);
-        return text_.data() + used_;
+        if (used_ + n + 1 > BLOCK)
+            flush();
+        return block_ + used_;
     }
-    void done(const char* end) { used_ = static_cast<size_t>(end - text_.data()); }
+    void done(const char* end) { used_ = static_cast<size_t>(end - block_); }
+    void flush()
+    {
+        text_.append(block_, used_);
+        used_ = 0;
+    }
+    // A text longer than the block, straight to the string, with the characters before and
+    // after it (none for 0).
+    void longText(char before, std::string_view text, char after)
+    {
+        char* at = separate(room(1));
+        if (before)
+            *at++ = before;
+        done(at);
+        flush();
+        text_ += text;
+        if (after)
+            text_ += after;
+    }
     char* separate(char* at)
     {
         if (!first_)
@@ -233,7 +256,8 @@ private:
     }
 
     std::string& text_;
-    size_t used_;
+    char block_[BLOCK];
+    size_t used_ = 0;
     bool first_ = true;
 };
 

@@ -1,6 +1,7 @@
 // The JSON form of a result: every number in the shortest form that reads back to the same
 // double, exactly as std::to_chars writes it, and dates as the calendar gives them.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <charconv>
 #include <cmath>
@@ -89,6 +90,29 @@ TEST(OutcomeJson, TheStartDateIsTheCalendarsDate)
         calc.state.startYear = row.year;
         EXPECT_EQ(fieldText(outcomeJson(calc, Outcome {}, false), "start"), row.expected)
             << row.month << "/" << row.day << "/" << row.year;
+    }
+}
+
+// Texts of any length: a batch line's error repeats what the line gave, however long.
+TEST(OutcomeJson, LongTextsAreWrittenWhole)
+{
+    for (size_t length : {10u, 2040u, 2044u, 2046u, 5000u, 100000u}) {
+        for (const std::string& text : {std::string(length, 'k'), std::string(length, '"')}) {
+            const std::string json = lineErrorJson(7, "unknown key " + text);
+            const auto parsed = nlohmann::json::parse(json);
+            EXPECT_EQ(parsed["line"], 7);
+            EXPECT_EQ(parsed["error"], "unknown key " + text) << length;
+        }
+        Calculation calc;
+        Outcome outcome;
+        MessageRecord message;
+        message.stringId = 801;
+        message.text = std::string(length, 'm');
+        outcome.messages = {message, message};
+        std::memcpy(calc.state.title, "Title", 6);
+        const auto parsed = nlohmann::json::parse(outcomeJson(calc, outcome, true, 3));
+        EXPECT_EQ(parsed["messages"][1]["text"], message.text) << length;
+        EXPECT_EQ(parsed["calculation"]["title"], "Title") << length;
     }
 }
 
