@@ -136,11 +136,25 @@ inline void accrue(Walk& w, ScheduleEntry& e, int i)
     }
 }
 
+bool isPositiveZero(double x)
+{
+    return std::bit_cast<uint64_t>(x) == 0;
+}
+
+// The balance brought to the entry with the principal it adds. A running balance is never −0
+// (a sum is −0 only when both its terms are, and the walk starts from +0), so adding a +0
+// principal leaves it as it is: the addition is skipped, and the balance's chain from one
+// entry to the next is one addition shorter on every entry but the first.
+inline double carriedBalance(const Walk& w, const ScheduleEntry& e)
+{
+    return isPositiveZero(e.principalAdded) ? w.balance : w.balance + e.principalAdded;
+}
+
 // The balance after the entry; false when it passes the limit.
 template <bool SAVINGS>
 inline bool settle(Walk& w, ScheduleEntry& e)
 {
-    double balance = w.balance + e.principalAdded;
+    double balance = carriedBalance(w, e);
     if (SAVINGS)
         balance = (e.payment + e.interest) + balance;
     else
@@ -150,10 +164,6 @@ inline bool settle(Walk& w, ScheduleEntry& e)
     return !(std::fabs(balance) > BALANCE_LIMIT);
 }
 
-bool isPositiveZero(double x)
-{
-    return std::bit_cast<uint64_t>(x) == 0;
-}
 
 // A payment with +0 taken as −0: m − that is (+0 + m) − payment for every m and payment (the
 // two differ only in the sign of a zero result, when m is −0 and the payment +0).
@@ -185,7 +195,7 @@ inline bool accrueAndSettle(Walk& w, ScheduleEntry& e, int i)
         const double m = e.rate * f * w.balance;
         if (compounds && isPositiveZero(w.accrued)) {
             e.interest = w.accrued + m;
-            const double carried = w.balance + e.principalAdded;
+            const double carried = carriedBalance(w, e);
             const double balance = SAVINGS ? (negativeZeroAsPositive(e.payment) + m) + carried
                                            : (m - positiveZeroAsNegative(e.payment)) + carried;
             e.balance = balance;
