@@ -654,11 +654,14 @@ int scalePayments(Calculation& calc, double x)
             if (n > 0)
                 moveAmount(events[0], saved[0], x);  // the principal's event, never merged
             for (size_t i = 1; i < n; ++i) {
+                // The amount is kept at hand for the entry rather than read back from the
+                // event it was just stored in.
                 PaymentEvent& ev = events[i];
-                moveAmount(ev, saved[i], x);
+                const double amount = ev.kind == ENTRY_PAYMENT ? ev.amount + saved[i].amount * x : ev.amount;
+                ev.amount = amount;
                 const auto k = static_cast<uint16_t>(landed[i]);  // −1, none, is above any count
                 if (k < count)
-                    entries[k].payment = ev.amount;
+                    entries[k].payment = amount;
             }
             s.payment = shownPayment(events, n);
             return 1;
