@@ -150,15 +150,17 @@ inline double carriedBalance(const Walk& w, const ScheduleEntry& e)
     return isPositiveZero(e.principalAdded) ? w.balance : w.balance + e.principalAdded;
 }
 
-// The balance after the entry; false when it passes the limit.
+// The balance after the entry, with the interest it credits (the entry's own, passed at hand
+// so that a value just stored is not read back on the balance's chain); false when it passes
+// the limit.
 template <bool SAVINGS>
-inline bool settle(Walk& w, ScheduleEntry& e)
+inline bool settle(Walk& w, ScheduleEntry& e, double interest)
 {
     double balance = carriedBalance(w, e);
     if (SAVINGS)
-        balance = (e.payment + e.interest) + balance;
+        balance = (e.payment + interest) + balance;
     else
-        balance = (e.interest - e.payment) + balance;
+        balance = (interest - e.payment) + balance;
     e.balance = balance;
     w.balance = balance;
     return !(std::fabs(balance) > BALANCE_LIMIT);
@@ -204,11 +206,15 @@ inline bool accrueAndSettle(Walk& w, ScheduleEntry& e, int i)
         }
         w.accrued = w.accrued + m;
     }
+    double interest;
     if (compounds) {
-        e.interest = w.accrued;
+        interest = w.accrued;
+        e.interest = interest;
         w.accrued = 0;
+    } else {
+        interest = e.interest;
     }
-    return settle<SAVINGS>(w, e);
+    return settle<SAVINGS>(w, e, interest);
 }
 
 // Periodic compounding: the entries between two pumps run without a call.
@@ -236,7 +242,7 @@ int computePeriodic(Calculation& calc, ScheduleEntry* entries, int count)
         accrue<THIRTY_DAY>(w, entries[i], i);
         if (!pacer.step())
             return 0;
-        if (!settle<SAVINGS>(w, entries[i])) {
+        if (!settle<SAVINGS>(w, entries[i], entries[i].interest)) {
             calc.state.calcStatus |= STATUS_BALANCE_OVERFLOW;
             return 0;
         }
@@ -306,7 +312,7 @@ int computeDaily(Calculation& calc, ScheduleEntry* entries, int count)
         }
         e.interest = interest;
         w.previous = end;
-        if (!settle<SAVINGS>(w, e)) {
+        if (!settle<SAVINGS>(w, e, interest)) {
             calc.state.calcStatus |= STATUS_BALANCE_OVERFLOW;
             return 0;
         }
