@@ -440,12 +440,16 @@ template <typename T>
 int32_t firstDifference(const T* a, int na, const T* b, int nb)
 {
     const int n = std::min(na, nb);
-    if (std::memcmp(a, b, static_cast<size_t>(n) * sizeof(T)) == 0)
-        return na == nb ? INT32_MAX : n;
+    // Whole runs first, then the one that differs item by item.
+    constexpr int RUN = 16;
     int i = 0;
-    while (std::memcmp(a + i, b + i, sizeof(T)) == 0)
+    while (i + RUN <= n && std::memcmp(a + i, b + i, RUN * sizeof(T)) == 0)
+        i += RUN;
+    while (i < n && std::memcmp(a + i, b + i, sizeof(T)) == 0)
         ++i;
-    return i;
+    if (i < n)
+        return i;
+    return na == nb ? INT32_MAX : n;
 }
 
 // How many entries of the last merge the new one keeps as they are: those the walk finished
