@@ -265,8 +265,10 @@ int fillCompoundDates(Calculation& calc)
 {
     ScheduleStore& store = calc.store;
     try {
-        store.compoundDates.assign(static_cast<size_t>(store.compoundDateCount) + 1, 0);
+        // The block is kept from build to build; what the dates below leave is cleared.
+        store.compoundDates.resize(static_cast<size_t>(store.compoundDateCount) + 1);
     } catch (const std::bad_alloc&) {
+        store.compoundDates.clear();
         calc.state.calcStatus |= STATUS_NO_MEMORY;
         return 0;
     }
@@ -278,23 +280,26 @@ int fillCompoundDates(Calculation& calc)
         for (int i = 1; i < store.paymentEventCount && n < store.compoundDateCount; ++i)
             if (store.paymentEvents[static_cast<size_t>(i)].date > d0)
                 dates[static_cast<size_t>(n++)] = store.paymentEvents[static_cast<size_t>(i)].date;
+        std::fill(dates.begin() + n, dates.end(), 0);
         return 1;
     }
     // The dates the count walked.
     try {
         const auto& walked = streamDatesPast(calc, DATES_COMPOUND, store.lastPaymentDate,
                                              static_cast<size_t>(std::max(store.compoundDateCount - 1, 1)));
-        for (; n < store.compoundDateCount - 1 && static_cast<size_t>(n) < walked.size(); ++n) {
-            const DayNumber c = walked[static_cast<size_t>(n)];
-            if (c > store.lastPaymentDate)
-                break;
-            dates[static_cast<size_t>(n)] = c;
-        }
+        // The dates up to the last payment date, found first and then copied at once.
+        const auto most = std::min(static_cast<size_t>(std::max(store.compoundDateCount - 1, 0)), walked.size());
+        const DayNumber* const from = walked.data();
+        while (static_cast<size_t>(n) < most && from[n] <= store.lastPaymentDate)
+            ++n;
+        std::copy(from, from + n, dates.begin());
     } catch (const std::bad_alloc&) {
+        std::fill(dates.begin(), dates.end(), 0);
         calc.state.calcStatus |= STATUS_NO_MEMORY;
         return 0;
     }
     dates[static_cast<size_t>(n)] = store.lastPaymentDate;
+    std::fill(dates.begin() + n + 1, dates.end(), 0);
     return 1;
 }
 

@@ -137,12 +137,20 @@ bool solveOtherAndShow(Calculation& calc, int variableId)
     const unsigned kind = variableId == VAR_RATE ? SHOW_RATE : SHOW_MONEY;
     if (variableId == VAR_BALLOON)
         s.balloon = 0;
+    // The payment search starts from its estimate: built with it, the schedule already holds
+    // the first amounts. A build that fails leaves the payment as it was.
+    const double typedPayment = s.payment;
+    if (variableId == VAR_PAYMENT)
+        s.payment = paymentEstimate(s);
     if (!buildSchedule(calc, variableId)) {
+        if (variableId == VAR_PAYMENT)
+            s.payment = typedPayment;
         if (s.calcStatus & STATUS_CANCELLED)
             engineui::showSolveResult(calc, 0, fieldOf(variableId), kind, 0);
         return false;
     }
-    const int solved = solveOther(calc, variableId);
+    const int solved =
+        variableId == VAR_PAYMENT ? solvePaymentOnEstimate(calc, typedPayment) : solveOther(calc, variableId);
     engineui::showSolveResult(calc, solved, fieldOf(variableId), kind, valueOf(s, variableId));
     if (variableId == VAR_PAYMENT)
         freeSavedPaymentEvents(calc);

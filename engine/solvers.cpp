@@ -289,6 +289,7 @@ void initializeSolverStep(Calculation& calc)
     st.periodsCap = 0;
     st.computed = 0;
     st.firstMoveScale = 1.0;
+    st.amountsMerged = 0;
 }
 
 int solverStep(Calculation& calc, double& mult, double& step, int variableId)
@@ -344,12 +345,13 @@ int solverStep(Calculation& calc, double& mult, double& step, int variableId)
     return 0;
 }
 
-int iterate(Calculation& calc, double& field, int variableId, double step0)
+int iterate(Calculation& calc, double& field, int variableId, double step0, bool amountsMerged)
 {
     CalcState& s = calc.state;
     double mult = 0;
     double step = step0;
     initializeSolverStep(calc);
+    calc.solver.amountsMerged = amountsMerged ? 1 : 0;
     bool restarted = false;
     int i = 0;
     for (;;) {
@@ -394,6 +396,66 @@ int iterate(Calculation& calc, double& field, int variableId, double step0)
     return finish(calc, field, variableId);
 }
 
+double paymentEstimate(const CalcState& s)
+{
+    const double P = s.principal;
+    const double B = s.balloon;
+    const double N = wholePart(s.periods);
+    const double r = s.annualRate;
+    const double ppy = paymentsPerYear(s.paymentFrequency);
+    if (s.kind != KIND_SAVINGS_INVESTMENT)
+        return std::fabs(P - B) < 0.009 ? 0.01 * r / ppy * P : (P - B) / N;
+    return std::fabs(P - B) < 0.009 ? -(0.01 * r / ppy * P) : (B - P) / N * 100;
+}
+
+namespace {
+
+// The typed payment's amounts, as fillPaymentEvents gives them, written where the build merged
+// each event (and into the events too with intoEvents).
+void restoreTypedAmounts(Calculation& calc, bool intoEvents)
+{
+    ScheduleStore& store = calc.store;
+    const auto n = static_cast<size_t>(std::max<int16_t>(store.paymentEventCount, 0));
+    if (store.paymentEvents.size() < n || store.eventEntries.size() != n || !entriesReachable(calc))
+        return;
+    PaymentEvent* const events = store.paymentEvents.data();
+    const int16_t* const landed = store.eventEntries.data();
+    ScheduleEntry* const entries = store.entries.data();
+    const auto count = static_cast<uint16_t>(calc.state.count);
+    bool skip = calc.state.paymentTiming == TIMING_ARREARS;
+    for (size_t i = 1; i < n; ++i) {
+        const double amount = skip ? 0.0 : calc.solver.typedPayment;
+        skip = false;
+        if (intoEvents)
+            events[i].amount = amount;
+        const auto k = static_cast<uint16_t>(landed[i]);
+        if (k < count)
+            entries[k].payment = amount;
+    }
+}
+
+}  // namespace
+
+int solvePaymentOnEstimate(Calculation& calc, double typedPayment)
+{
+    CalcState& s = calc.state;
+    calc.solver.typedPayment = typedPayment;
+    // The pump of the fill the build already made.
+    if (!engineui::pump(calc)) {
+        restoreTypedAmounts(calc, true);
+        engineui::sendCalcState(calc, CALCSTATE_REQUIRED);
+        return 0;
+    }
+    if (!savePaymentEvents(calc)) {
+        restoreTypedAmounts(calc, false);
+        engineui::sendCalcState(calc, CALCSTATE_REQUIRED);
+        return 0;
+    }
+    // x = 0 leaves finite amounts as they are: the first move of the amounts has nothing to
+    // write.
+    return iterate(calc, s.payment, VAR_PAYMENT, 0, std::isfinite(s.payment));
+}
+
 int solveOther(Calculation& calc, int variableId)
 {
     CalcState& s = calc.state;
@@ -401,18 +463,12 @@ int solveOther(Calculation& calc, int variableId)
     const double B = s.balloon;
     const double M = s.payment;
     const double N = s.periods;
-    const double r = s.annualRate;
     const double ppy = paymentsPerYear(s.paymentFrequency);
     const bool savings = isSavings(calc);
 
     switch (variableId) {
     case VAR_PAYMENT: {
-        double estimate;
-        if (!savings)
-            estimate = std::fabs(P - B) < 0.009 ? 0.01 * r / ppy * P : (P - B) / N;
-        else
-            estimate = std::fabs(P - B) < 0.009 ? -(0.01 * r / ppy * P) : (B - P) / N * 100;
-        s.payment = estimate;
+        s.payment = paymentEstimate(s);
         if (!sizePaymentEvents(calc, VAR_PAYMENT)) {
             if (s.calcStatus & STATUS_TOO_MANY_ELEMENTS)
                 tooManyElements(calc);
@@ -561,8 +617,13 @@ int solvePeriods(Calculation& calc)
 
 int scalePayments(Calculation& calc, double x)
 {
-    if (!engineui::pump(calc))
+    const bool merged = calc.solver.amountsMerged && x == 0;
+    calc.solver.amountsMerged = 0;
+    if (!engineui::pump(calc)) {
+        if (merged)
+            restoreTypedAmounts(calc, false);
         return 0;
+    }
     ScheduleStore& store = calc.store;
     const auto n = static_cast<size_t>(std::max<int16_t>(store.paymentEventCount, 0));
     if (store.paymentEvents.size() < n || store.savedPaymentEvents.size() < n) {
@@ -575,6 +636,15 @@ int scalePayments(Calculation& calc, double x)
     const PaymentEvent* const saved = store.savedPaymentEvents.data();
     CalcState& s = calc.state;
     if (store.eventEntries.size() == n && entriesReachable(calc) && s.count >= 1) {
+        if (merged) {
+            // The amounts stay and the entries hold them already: only the pump of the merge.
+            if (!engineui::pump(calc)) {
+                restoreTypedAmounts(calc, false);
+                return 0;
+            }
+            s.payment = shownPayment(events, n);
+            return 1;
+        }
         // Where the last merge put each payment is known: each new amount goes to its event and
         // its entry in one pass, after the pump the merge of the amounts makes.
         if (engineui::pump(calc)) {

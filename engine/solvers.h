@@ -51,6 +51,7 @@
 #include "engine/scheduleentry.h"
 
 struct Calculation;
+struct CalcState;
 
 // The first estimate of the rate of a loan or annuity (N payments of M from P down to B, ppy
 // payments a year) is the interest of an average period, M - (P - B) / N, over the straight-line
@@ -73,11 +74,20 @@ constexpr double PERIODS_BLOCK = 65000.0;
 // For VAR_PAYMENT, VAR_RATE, VAR_PRINCIPAL, VAR_BALLOON on a schedule already built: 1 when
 // solved (the field holds the result), 0 otherwise.
 int solveOther(Calculation& calc, int variableId);
+// The payment search's first payment, for the whole number of periods the build makes of the
+// calculation's.
+double paymentEstimate(const CalcState& s);
+// The payment search on a schedule built with paymentEstimate(s) as the payment instead of
+// typedPayment: the build's payment events and entries already hold its amounts, which
+// solveOther would make again. A search stopped before its first amounts would have reached
+// the entries leaves them with typedPayment's, as solveOther does.
+int solvePaymentOnEstimate(Calculation& calc, double typedPayment);
 // The number of periods; builds its own schedules.
 int solvePeriods(Calculation& calc);
 
-// The driver loop for the four other variables.
-int iterate(Calculation& calc, double& field, int variableId, double step0);
+// The driver loop for the four other variables. amountsMerged: the payment search's entries
+// already hold the amounts its first step would write.
+int iterate(Calculation& calc, double& field, int variableId, double step0, bool amountsMerged = false);
 void initializeSolverStep(Calculation& calc);
 // 0: go on; 1: stop (converged, no progress possible, or the computation failed).
 int solverStep(Calculation& calc, double& mult, double& step, int variableId);

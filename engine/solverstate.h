@@ -15,4 +15,6 @@ struct SolverState {
     double periodsCap = 0;       // the largest number of periods the block allowed, 0 while none was needed
     int16_t computed = 0;        // 1 when the last computation ran to its end
     double firstMoveScale = 1.0; // the payment's or principal's first move, as a share of the start value
+    int16_t amountsMerged = 0;   // the payment search's first amounts are already in the entries
+    double typedPayment = 0;     // the payment before that search, as a build would have merged it
 };
