@@ -4,7 +4,8 @@
 // BM_CliBatchThirtyYearLoans runs the program itself, as a user does, and counts the CPU time
 // the program used (it runs on one core); BM_CliBatchJobs runs it with --jobs 1 and 2 by the
 // clock; BM_BatchInProcess runs the same batch through the core library inside this process,
-// the way to see where the time goes.
+// the way to see where the time goes; BM_BatchLineRead, BM_BatchLineBuild and BM_BatchLineWrite
+// time the three parts of a line outside the engine one at a time.
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "cli/clirun.h"
+#include "engine/calculation.h"
 
 extern char** environ;
 
@@ -156,5 +158,63 @@ void BM_BatchInProcess(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * LOANS);
 }
 BENCHMARK(BM_BatchInProcess)->Unit(benchmark::kMillisecond);
+
+// The parts of a batch line outside the engine, one at a time, on the first loan: reading the
+// JSON line, building the calculation from its texts, and writing the result.
+const std::string& firstLoan()
+{
+    static const std::string line = [] {
+        std::string first = thirtyYearLoans(1);
+        first.pop_back();  // the line end
+        return first;
+    }();
+    return line;
+}
+
+void BM_BatchLineRead(benchmark::State& state)
+{
+    SolveRequest request;
+    RequestError error;
+    for (auto _ : state) {
+        if (!parseBatchLine(firstLoan(), request, error))
+            state.SkipWithError("the line was not read");
+        benchmark::DoNotOptimize(request);
+    }
+}
+BENCHMARK(BM_BatchLineRead);
+
+void BM_BatchLineBuild(benchmark::State& state)
+{
+    SolveRequest request;
+    RequestError error;
+    parseBatchLine(firstLoan(), request, error);
+    const StartDate today = startDateOf({7, 22, 1997});
+    Calculation calc;
+    HeadlessHooks hooks(calc);
+    for (auto _ : state) {
+        hooks.clearRecords();
+        if (!buildCalculation(request, today, calc, error))
+            state.SkipWithError("the calculation was not built");
+        benchmark::DoNotOptimize(calc.state);
+    }
+}
+BENCHMARK(BM_BatchLineBuild);
+
+void BM_BatchLineWrite(benchmark::State& state)
+{
+    SolveRequest request;
+    RequestError error;
+    parseBatchLine(firstLoan(), request, error);
+    Calculation calc;
+    Outcome outcome;
+    runSolve(request, Today {7, 22, 1997}, calc, outcome, error);
+    std::string text;
+    for (auto _ : state) {
+        text.clear();
+        appendOutcomeJson(text, calc, outcome, false, 1);
+        benchmark::DoNotOptimize(text.data());
+    }
+}
+BENCHMARK(BM_BatchLineWrite);
 
 }  // namespace

@@ -347,6 +347,10 @@ constexpr RequestKey REQUEST_KEYS[] = {
     {"save", &SolveRequest::save},
 };
 
+// parseBatchLine empties a request through these keys: they must reach every option.
+static_assert(sizeof(SolveRequest) == sizeof(std::string) + 16 * sizeof(std::optional<std::string>),
+              "an option of SolveRequest without a key");
+
 // The plain lines a batch is mostly made of, read without building a document: one flat object
 // whose keys are known and given once, whose values are strings of printable ASCII without
 // escapes or plain numbers. Anything else (and every line with a fault) is left to the JSON
@@ -379,7 +383,8 @@ public:
                 bit = SOLVE_BIT;
             } else {
                 for (size_t k = 0; k < std::size(REQUEST_KEYS); ++k) {
-                    if (REQUEST_KEYS[k].first == key) {
+                    const std::string_view name = REQUEST_KEYS[k].first;
+                    if (name.size() == key.size() && name[0] == key[0] && name == key) {
                         target = &(request.*REQUEST_KEYS[k].second);
                         bit = 1u << k;
                         break;
@@ -415,7 +420,8 @@ public:
 private:
     void skipSpace()
     {
-        while (at_ < line_.size() &&
+        // JSON's white space all lies below the printable characters.
+        while (at_ < line_.size() && static_cast<unsigned char>(line_[at_]) <= ' ' &&
                (line_[at_] == ' ' || line_[at_] == '\t' || line_[at_] == '\r' || line_[at_] == '\n'))
             ++at_;
     }
@@ -568,7 +574,10 @@ int commitFieldText(std::string_view fieldText, int variableId, double& variable
 
 int parseBatchLine(std::string_view line, SolveRequest& request, RequestError& error)
 {
-    request = SolveRequest {};
+    // Emptied in place: a batch reads every line into the same request.
+    request.solve.clear();
+    for (const auto& [name, member] : REQUEST_KEYS)
+        (request.*member).reset();
     if (PlainLine(line).read(request))
         return 1;
     request = SolveRequest {};
