@@ -500,6 +500,7 @@ int mergeInOnePass(Calculation& calc, OnePassMerge& m, bool remember)
     const int dateCount = store.compoundDateCount;
     auto& landed = store.eventEntries;
     ScheduleEntry* e;  // the newest entry
+    int k;             // its index
     int ie;
     int ic;
     if (kept == 0) {
@@ -509,6 +510,7 @@ int mergeInOnePass(Calculation& calc, OnePassMerge& m, bool remember)
             landed = {};  // mergePaymentAmounts then merges in full
         }
         e = rows;
+        k = 0;
         *e = ScheduleEntry{};
         e->principalAdded = s.principal;
         e->flags = ENTRY_PRINCIPAL;
@@ -521,7 +523,8 @@ int mergeInOnePass(Calculation& calc, OnePassMerge& m, bool remember)
         // The walk goes on from where it stood when entry kept opened, on entry kept − 1.
         ie = openedAtEvent[kept];
         ic = openedAtDate[kept];
-        e = rows + kept - 1;
+        k = kept - 1;
+        e = rows + k;
         landed.resize(static_cast<size_t>(eventCount));  // no larger than the last: no allocation
         std::fill(landed.begin() + ie, landed.end(), int16_t{-1});
     }
@@ -551,7 +554,7 @@ int mergeInOnePass(Calculation& calc, OnePassMerge& m, bool remember)
     };
     const auto open = [&] {
         *++e = ScheduleEntry{};
-        const auto k = e - rows;
+        ++k;
         openedAtEvent[k] = ie;
         openedAtDate[k] = ic;
     };
@@ -570,13 +573,13 @@ int mergeInOnePass(Calculation& calc, OnePassMerge& m, bool remember)
             open();
         lastDate = date;
         if (keepLanding)
-            landedAt[ie] = static_cast<int16_t>(e - rows);
+            landedAt[ie] = static_cast<int16_t>(k);
         placePayment(*e, ie);
     }
     while (ic < dateCount)
         takeDate();
 
-    const int count = static_cast<int>(e - rows) + 1;
+    const int count = k + 1;
     if (count == 1)
         return 0;
     if (remember && keepLanding) {
