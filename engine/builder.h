@@ -32,6 +32,10 @@ int buildSchedule(Calculation& calc, int variableId);
 // too-many-elements bit is set and nothing is shown, so a search can try a shorter schedule.
 int buildScheduleWithin(Calculation& calc, int variableId, int& entriesNeeded);
 
+// A schedule whose lists cannot open more entries than the block holds is counted and merged in
+// one walk, which a trial of the search for the number of periods starts after the entries the
+// last trial made from the same events and dates; the pumps come as with the steps below.
+
 // The steps of a build, in order; each gives 1, or 0 when the build is to stop.
 int sizePaymentEvents(Calculation& calc, int variableId);
 int fillPaymentEvents(Calculation& calc);
