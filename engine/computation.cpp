@@ -120,14 +120,21 @@ struct Walk {
     }
 };
 
+// The share of a year from the entry before to this one, by the day count.
+template <bool THIRTY_DAY>
+inline double dayShare(Walk& w, const ScheduleEntry& e)
+{
+    const double span = static_cast<double>(e.date - w.previous);
+    w.previous = e.date;
+    return THIRTY_DAY ? thirtyDayCount(span) / 360.0 : span / w.yearLength(e.date);
+}
+
 // Interest accrued up to entry i, credited when it compounds (periodic compounding). 2 steps of
 // the pacer belong to each entry: one before this, one after it.
 template <bool THIRTY_DAY>
 inline void accrue(Walk& w, ScheduleEntry& e, int i)
 {
-    const double span = static_cast<double>(e.date - w.previous);
-    const double f = THIRTY_DAY ? thirtyDayCount(span) / 360.0 : span / w.yearLength(e.date);
-    w.previous = e.date;
+    const double f = dayShare<THIRTY_DAY>(w, e);
     if (f > SHORTEST_PERIOD)
         w.accrued = w.accrued + e.rate * f * w.balance;
     if ((e.flags & ENTRY_COMPOUNDS) && i > 0) {
@@ -189,9 +196,7 @@ double negativeZeroAsPositive(double deposit)
 template <bool SAVINGS, bool THIRTY_DAY>
 inline bool accrueAndSettle(Walk& w, ScheduleEntry& e, int i)
 {
-    const double span = static_cast<double>(e.date - w.previous);
-    const double f = THIRTY_DAY ? thirtyDayCount(span) / 360.0 : span / w.yearLength(e.date);
-    w.previous = e.date;
+    const double f = dayShare<THIRTY_DAY>(w, e);
     const bool compounds = (e.flags & ENTRY_COMPOUNDS) && i > 0;
     if (f > SHORTEST_PERIOD) {
         const double m = e.rate * f * w.balance;

@@ -25,11 +25,13 @@ constexpr int TRIAL_STEP_BACKS = 8;
 // that a schedule whose balance compounds at a high rate stays within the balance limit.
 constexpr double RESTART_FIRST_MOVE = 0.001;
 
-// Moves each payment's amount by x times its saved amount.
-void moveAmount(PaymentEvent& ev, const PaymentEvent& saved, double x)
+// Moves a payment's amount by x times its saved amount; gives the event's amount, at hand for
+// its entry rather than read back from the event it was just stored in.
+double moveAmount(PaymentEvent& ev, const PaymentEvent& saved, double x)
 {
-    if (ev.kind == ENTRY_PAYMENT)
-        ev.amount = ev.amount + saved.amount * x;
+    const double amount = ev.kind == ENTRY_PAYMENT ? ev.amount + saved.amount * x : ev.amount;
+    ev.amount = amount;
+    return amount;
 }
 
 // The first payment that is not nil: the one the calculator shows; 0 when there is none.
@@ -654,11 +656,7 @@ int scalePayments(Calculation& calc, double x)
             if (n > 0)
                 moveAmount(events[0], saved[0], x);  // the principal's event, never merged
             for (size_t i = 1; i < n; ++i) {
-                // The amount is kept at hand for the entry rather than read back from the
-                // event it was just stored in.
-                PaymentEvent& ev = events[i];
-                const double amount = ev.kind == ENTRY_PAYMENT ? ev.amount + saved[i].amount * x : ev.amount;
-                ev.amount = amount;
+                const double amount = moveAmount(events[i], saved[i], x);
                 const auto k = static_cast<uint16_t>(landed[i]);  // −1, none, is above any count
                 if (k < count)
                     entries[k].payment = amount;

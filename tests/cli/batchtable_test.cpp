@@ -20,33 +20,12 @@
 #include <vector>
 
 #include "cli/clirun.h"
+#include "tests/support/splitmix64.h"
 
 namespace {
 
 constexpr const char* TABLE_PATH = NS_SOURCE_DIR "/tests/cli/batchtable.txt";
 constexpr int LINES = 900;
-
-class SplitMix64 {
-public:
-    explicit SplitMix64(uint64_t seed) : state_(seed) {}
-    uint64_t next()
-    {
-        uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    int below(int n) { return static_cast<int>(next() % static_cast<uint64_t>(n)); }
-    bool oneIn(int n) { return below(n) == 0; }
-    template <size_t N>
-    const char* pick(const char* const (&items)[N])
-    {
-        return items[below(static_cast<int>(N))];
-    }
-
-private:
-    uint64_t state_;
-};
 
 const char* const SOLVES[] = {"payment", "payment", "payment", "rate", "principal", "balloon", "periods"};
 const char* const PAYMENTS[] = {"daily",     "weekly", "biweekly",   "semimonthly", "monthly",

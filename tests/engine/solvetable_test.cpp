@@ -28,35 +28,13 @@
 #include "engine/headlesshooks.h"
 #include "engine/solve.h"
 #include "enginetestsupport.h"
+#include "tests/support/splitmix64.h"
 
 namespace {
 
 constexpr const char* TABLE_PATH = NS_SOURCE_DIR "/tests/engine/solvetable.txt";
 constexpr int CALCULATIONS = 1600;
 constexpr int RUN_LENGTH = 8;  // calculations sharing one Calculation
-
-class SplitMix64 {
-public:
-    explicit SplitMix64(uint64_t seed) : state_(seed) {}
-    uint64_t next()
-    {
-        uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    // low to high inclusive
-    int between(int low, int high)
-    {
-        return low + static_cast<int>(next() % static_cast<uint64_t>(high - low + 1));
-    }
-    bool oneIn(int n) { return between(1, n) == 1; }
-    // A money amount in cents, as typed.
-    double cents(int lowCents, int highCents) { return between(lowCents, highCents) / 100.0; }
-
-private:
-    uint64_t state_;
-};
 
 uint64_t bits(double x)
 {
