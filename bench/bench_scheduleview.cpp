@@ -9,7 +9,7 @@
 #include "engine/solve.h"
 #include "input/ui/calculatorpanel.h"
 #include "platform/platform.h"
-#include "platform/qtinterop.h"
+#include "platform/windows/qtinterop.h"
 #include "resources/menus.h"
 #include "resources/scheduledialogs.h"
 #include "schedule/schedulerows.h"

@@ -9,8 +9,8 @@
 #include "engine/solve.h"
 #include "input/ui/calculatorpanel.h"
 #include "platform/platform.h"
-#include "platform/qtinterop.h"
-#include "ui/computing.h"
+#include "platform/windows/qtinterop.h"
+#include "uiservices/computing.h"
 #include "shell/program.h"
 
 #include "bench/benchloans.h"

@@ -1,8 +1,8 @@
 #include "cli/clidde.h"
 
 #include "cli/clirun.h"
-#include "platform/wire/ddeclient.h"
-#include "platform/wire/ddesocket.h"
+#include "platform/datalink/wire/ddeclient.h"
+#include "platform/datalink/wire/ddesocket.h"
 
 #include <CLI/CLI.hpp>
 

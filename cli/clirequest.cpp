@@ -14,7 +14,7 @@
 #include "exchange/calcfile.h"
 #include "exchange/filestream.h"
 #include "input/datetext.h"
-#include "input/defaults.h"
+#include "exchange/defaults.h"
 #include "input/expression.h"
 #include "input/moneyformat.h"
 #include "resources/stringids.h"

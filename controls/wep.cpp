@@ -4,8 +4,8 @@
 #include "controls/nsdll.h"
 #include "controls/spin.h"
 
-#include "platform/module.h"
-#include "platform/system.h"
+#include "platform/system/module.h"
+#include "platform/system/system.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/wire/ddeframe.h"
+#include "platform/datalink/wire/ddeframe.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <span>
 
 #include "engine/calcstate.h"
-#include "input/defaults.h"
+#include "exchange/defaults.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Message-box styles and answers, as the system's procedures name them: the platform's values,
-// shown by MessageBox (platform/messagebox.h). Qt-free, so the engine's hooks, which pass styles
+// shown by MessageBox (platform/dialogs/messagebox.h). Qt-free, so the engine's hooks, which pass styles
 // through, take them from here too; the one platform header the core may include.
 #pragma once
 

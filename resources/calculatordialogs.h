@@ -6,7 +6,7 @@
 // the mnemonic of "Deposit &Options" leads to that button too.
 #pragma once
 
-#include "platform/dialogtemplate.h"
+#include "platform/dialogs/dialogtemplate.h"
 
 // Controls of the calculator panel.
 constexpr int CALC_PAYMENT_BUTTON = 101;

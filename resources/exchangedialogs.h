@@ -2,7 +2,7 @@
 // of the controls library. Places and sizes are in dialog units of the 8-point "Helv" font.
 #pragma once
 
-#include "platform/dialogtemplate.h"
+#include "platform/dialogs/dialogtemplate.h"
 
 // METER1
 constexpr int METER_BAR = 164;     // "nsmeterbar", showing the percentage

@@ -3,7 +3,7 @@
 // no accelerator table; the items are reached with their mnemonics.
 #pragma once
 
-#include "platform/dialogtemplate.h"
+#include "platform/dialogs/dialogtemplate.h"
 
 // Command ids of the main menu.
 constexpr int IDM_NEW = 901;

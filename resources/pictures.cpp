@@ -1,6 +1,6 @@
 #include "resources/pictures.h"
 
-#include "platform/qtinterop.h"
+#include "platform/windows/qtinterop.h"
 
 #include <QImage>
 #include <QString>

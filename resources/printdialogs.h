@@ -3,7 +3,7 @@
 // "Helv" font.
 #pragma once
 
-#include "platform/dialogtemplate.h"
+#include "platform/dialogs/dialogtemplate.h"
 
 constexpr int PRINT_PRODUCT = 133;
 constexpr int PRINT_PRINTING = 140;

@@ -5,7 +5,7 @@
 // the mnemonic leads there.
 #pragma once
 
-#include "platform/dialogtemplate.h"
+#include "platform/dialogs/dialogtemplate.h"
 #include "resources/scheduleids.h"
 
 const DialogTemplate& amortDialogTemplate();

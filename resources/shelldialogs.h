@@ -3,7 +3,7 @@
 // units of the 8-point "Helv" font.
 #pragma once
 
-#include "platform/dialogtemplate.h"
+#include "platform/dialogs/dialogtemplate.h"
 
 // COMPDLG
 constexpr int COMP_CANCEL = 241;

@@ -4,9 +4,9 @@
 #include "resources/shelldialogs.h"
 #include "resources/stringids.h"
 #include "resources/stringtable.h"
-#include "ui/computing.h"
-#include "ui/shellstate.h"
-#include "ui/windowservices.h"
+#include "uiservices/computing.h"
+#include "uiservices/shellstate.h"
+#include "uiservices/windowservices.h"
 
 #include <string>
 

@@ -7,8 +7,8 @@
 #include "resources/menus.h"
 #include "resources/stringids.h"
 #include "resources/stringtable.h"
-#include "ui/messageboxes.h"
-#include "ui/shellstate.h"
+#include "uiservices/messageboxes.h"
+#include "uiservices/shellstate.h"
 
 #include <optional>
 

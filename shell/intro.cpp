@@ -5,9 +5,9 @@
 #include "resources/stringids.h"
 #include "resources/stringtable.h"
 #include "shell/mainwindow.h"
-#include "ui/computing.h"
-#include "ui/shellstate.h"
-#include "ui/windowservices.h"
+#include "uiservices/computing.h"
+#include "uiservices/shellstate.h"
+#include "uiservices/windowservices.h"
 
 #include <string>
 

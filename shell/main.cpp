@@ -1,7 +1,7 @@
 // nsumwisese: Norvale Sumwise Special Edition, the desktop program.
 #include "desktop/places.h"
 #include "desktop/programinfo.h"
-#include "platform/system.h"
+#include "platform/system/system.h"
 #include "resources/stringtable.h"
 #include "shell/program.h"
 

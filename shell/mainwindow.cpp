@@ -12,10 +12,10 @@
 #include "resources/stringids.h"
 #include "resources/stringtable.h"
 #include "shell/menucommands.h"
-#include "ui/help.h"
-#include "ui/messageboxes.h"
-#include "ui/shellstate.h"
-#include "ui/windowservices.h"
+#include "uiservices/help.h"
+#include "uiservices/messageboxes.h"
+#include "uiservices/shellstate.h"
+#include "uiservices/windowservices.h"
 
 #include <cstring>
 

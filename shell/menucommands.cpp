@@ -15,10 +15,10 @@
 #include "shell/aboutdialogs.h"
 #include "shell/exportmenu.h"
 #include "shell/mainwindow.h"
-#include "ui/help.h"
-#include "ui/messageboxes.h"
-#include "ui/shellstate.h"
-#include "ui/windowservices.h"
+#include "uiservices/help.h"
+#include "uiservices/messageboxes.h"
+#include "uiservices/shellstate.h"
+#include "uiservices/windowservices.h"
 
 namespace {
 

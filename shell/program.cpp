@@ -5,9 +5,9 @@
 #include "exchange/commandline.h"
 #include "exchange/ui/printing.h"
 #include "input/ui/calculatorpanel.h"
-#include "platform/ddetransport.h"
+#include "platform/datalink/ddetransport.h"
 #include "platform/platform.h"
-#include "platform/qtinterop.h"
+#include "platform/windows/qtinterop.h"
 #include "resources/calculatordialogs.h"
 #include "resources/menus.h"
 #include "resources/pictures.h"
@@ -19,8 +19,8 @@
 #include "schedule/ui/scheduleview.h"
 #include "shell/intro.h"
 #include "shell/mainwindow.h"
-#include "ui/help.h"
-#include "ui/messageboxes.h"
+#include "uiservices/help.h"
+#include "uiservices/messageboxes.h"
 
 #include <QGuiApplication>
 #include <QIcon>

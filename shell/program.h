@@ -10,10 +10,10 @@
 #pragma once
 
 #include "exchange/ui/ddeserver.h"
-#include "platform/system.h"
+#include "platform/system/system.h"
 #include "shell/windowhooks.h"
-#include "ui/helpviewer.h"
-#include "ui/shellstate.h"
+#include "uiservices/helpviewer.h"
+#include "uiservices/shellstate.h"
 
 class Program {
 public:

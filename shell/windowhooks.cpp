@@ -3,9 +3,9 @@
 #include "exchange/ui/ddeserver.h"
 #include "input/ui/calculatorpanel.h"
 #include "platform/platform.h"
-#include "ui/computing.h"
-#include "ui/messageboxes.h"
-#include "ui/shellstate.h"
+#include "uiservices/computing.h"
+#include "uiservices/messageboxes.h"
+#include "uiservices/shellstate.h"
 
 WindowHooks::WindowHooks(ShellState& shell) : shell_(shell)
 {

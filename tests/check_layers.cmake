@@ -13,24 +13,31 @@ endif()
 
 # Folder, then what its files may include (prefixes, "|" between them). Longer folders first
 # (input/ui/ before input/).
+#
+# The core's own order, lowest first: engine/ < input/ < schedule/ < exchange/. The engine
+# builds on the string table alone; desktop/ (the program's places) stands beside it and includes
+# nothing of the core; input/ (typed text, money text) builds on the engine; schedule/ (the report
+# and the view's texts) on input/; exchange/ (files, the defaults file, exports, the data link's
+# texts) on schedule/. The command-line tool and the window folders sit on the whole core.
+set(core "engine/|input/|schedule/|exchange/|desktop/|resources/")
 set(layers
     "platform/"     "platform/"
-    "resources/"    "resources/|platform/types.h|platform/messages.h|platform/dialogtemplate.h|platform/qtinterop.h|platform/msgboxstyles.h|controls/nsdll.h"
+    "resources/"    "resources/|platform/types.h|platform/messages.h|platform/dialogs/dialogtemplate.h|platform/windows/qtinterop.h|platform/msgboxstyles.h|controls/nsdll.h"
     "engine/"       "engine/|resources/|platform/msgboxstyles.h"
-    "schedule/ui/"  "schedule/ui/|ui/|engine/|schedule/|input/|exchange/|desktop/|resources/|platform/"
-    "schedule/"     "engine/|schedule/|input/|exchange/|desktop/|resources/|platform/msgboxstyles.h"
-    "input/ui/"     "input/ui/|ui/|engine/|schedule/|input/|exchange/|desktop/|resources/|platform/"
-    "input/"        "engine/|schedule/|input/|exchange/|desktop/|resources/|platform/msgboxstyles.h"
-    "exchange/ui/"  "exchange/ui/|ui/|engine/|schedule/|input/|exchange/|desktop/|resources/|platform/|controls/nsdll.h"
-    "exchange/"     "engine/|schedule/|input/|exchange/|desktop/|resources/|platform/msgboxstyles.h"
-    "desktop/"      "engine/|schedule/|input/|exchange/|desktop/|resources/|platform/msgboxstyles.h"
-    "cli/"          "cli/|engine/|schedule/|input/|exchange/|desktop/|resources/|platform/msgboxstyles.h|platform/wire/"
-    "ui/"           "ui/|engine/|schedule/|input/|exchange/|desktop/|resources/|platform/"
+    "desktop/"      "desktop/"
+    "schedule/ui/"  "schedule/ui/|uiservices/|${core}|platform/"
+    "input/ui/"     "input/ui/|uiservices/|${core}|platform/"
+    "exchange/ui/"  "exchange/ui/|uiservices/|${core}|platform/|controls/nsdll.h"
+    "input/"        "engine/|input/|desktop/|resources/|platform/msgboxstyles.h"
+    "schedule/"     "engine/|input/|schedule/|desktop/|resources/|platform/msgboxstyles.h"
+    "exchange/"     "engine/|input/|schedule/|exchange/|desktop/|resources/|platform/msgboxstyles.h"
+    "cli/"          "cli/|${core}|platform/msgboxstyles.h|platform/datalink/wire/"
+    "uiservices/"   "uiservices/|${core}|platform/"
     "controls/"     "controls/|platform/"
-    "shell/"        "shell/|ui/|input/ui/|schedule/ui/|exchange/ui/|engine/|schedule/|input/|exchange/|desktop/|resources/|platform/|controls/"
+    "shell/"        "shell/|uiservices/|input/ui/|schedule/ui/|exchange/ui/|${core}|platform/|controls/"
 )
 # The window folders: none may include another.
-set(known_folders platform/ resources/ engine/ schedule/ input/ exchange/ desktop/ cli/ ui/ controls/ shell/
+set(known_folders platform/ resources/ engine/ schedule/ input/ exchange/ desktop/ cli/ uiservices/ controls/ shell/
                   tests/ bench/ fuzz/)
 
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}

@@ -1,10 +1,10 @@
 #include "exchange/ui/ddeserver.h"
 
 #include "exchange/ddetext.h"
-#include "platform/ddetransport.h"
+#include "platform/datalink/ddetransport.h"
 #include "platform/platform.h"
 #include "resources/menus.h"
-#include "ui/shellstate.h"
+#include "uiservices/shellstate.h"
 
 #include <cstring>
 

@@ -29,7 +29,7 @@
 // with its acknowledgement.
 #pragma once
 
-#include "platform/ddeshare.h"
+#include "platform/datalink/ddeshare.h"
 #include "platform/types.h"
 
 #include <array>

@@ -4,12 +4,12 @@
 #include "engine/calculation.h"
 #include "exchange/textexport.h"
 #include "platform/platform.h"
-#include "platform/process.h"
+#include "platform/system/process.h"
 #include "resources/exchangedialogs.h"
 #include "resources/stringids.h"
 #include "resources/stringtable.h"
-#include "ui/shellstate.h"
-#include "ui/windowservices.h"
+#include "uiservices/shellstate.h"
+#include "uiservices/windowservices.h"
 
 #include <sys/stat.h>
 

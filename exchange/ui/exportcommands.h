@@ -9,7 +9,7 @@
 // The word-processor export asks before it replaces an existing NS_FILE.TXT ("Message", Yes or
 // No), says 970 with the path when the file cannot be made and 971 when writing fails, and then
 // starts "write.exe" (command 907) or "winword.exe" (908) with the file's path as its one
-// argument (platform/process.h); a word processor that is not installed is told with 972/974,
+// argument (platform/system/process.h); a word processor that is not installed is told with 972/974,
 // one that cannot be started with 973/975, and the text file stays on disk either way.
 #pragma once
 

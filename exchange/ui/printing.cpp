@@ -6,9 +6,9 @@
 #include "resources/printdialogs.h"
 #include "resources/stringids.h"
 #include "schedule/reporttext.h"
-#include "ui/messageboxes.h"
-#include "ui/shellstate.h"
-#include "ui/windowservices.h"
+#include "uiservices/messageboxes.h"
+#include "uiservices/shellstate.h"
+#include "uiservices/windowservices.h"
 
 #include <cstring>
 #include <string>

@@ -8,9 +8,9 @@
 #include "input/ui/datefield.h"
 #include "input/ui/fieldwindow.h"
 #include "platform/platform.h"
-#include "ui/computing.h"
-#include "ui/shellstate.h"
-#include "ui/windowservices.h"
+#include "uiservices/computing.h"
+#include "uiservices/shellstate.h"
+#include "uiservices/windowservices.h"
 
 #include <cmath>
 #include <string>

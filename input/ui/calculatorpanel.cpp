@@ -4,7 +4,7 @@
 #include "engine/schedulestore.h"
 #include "engine/solve.h"
 #include "input/datetext.h"
-#include "input/defaults.h"
+#include "exchange/defaults.h"
 #include "input/ui/calculatorfields.h"
 #include "input/ui/datefield.h"
 #include "input/ui/fieldwindow.h"
@@ -13,11 +13,11 @@
 #include "resources/menus.h"
 #include "resources/stringids.h"
 #include "resources/stringtable.h"
-#include "ui/computing.h"
-#include "ui/help.h"
-#include "ui/messageboxes.h"
-#include "ui/shellstate.h"
-#include "ui/windowservices.h"
+#include "uiservices/computing.h"
+#include "uiservices/help.h"
+#include "uiservices/messageboxes.h"
+#include "uiservices/shellstate.h"
+#include "uiservices/windowservices.h"
 
 #include <cmath>
 #include <filesystem>

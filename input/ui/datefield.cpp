@@ -4,7 +4,7 @@
 #include "input/datetext.h"
 #include "platform/platform.h"
 #include "resources/calculatordialogs.h"
-#include "ui/shellstate.h"
+#include "uiservices/shellstate.h"
 
 bool commitDateField(HWND dialog, int controlId, std::string& out, int16_t& month, int16_t& day,
                      int16_t& year, int flags)

@@ -5,7 +5,7 @@
 #include "input/ui/calculatorpanel.h"
 #include "platform/platform.h"
 #include "resources/calculatordialogs.h"
-#include "ui/shellstate.h"
+#include "uiservices/shellstate.h"
 
 #include <string>
 

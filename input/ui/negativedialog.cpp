@@ -8,7 +8,7 @@
 #include "input/ui/fieldwindow.h"
 #include "platform/platform.h"
 #include "resources/calculatordialogs.h"
-#include "ui/shellstate.h"
+#include "uiservices/shellstate.h"
 
 namespace {
 

@@ -7,15 +7,15 @@
 // when the calculation's method and the dialog's have nothing in common, and the dialog starts
 // from the calculation's method in either kind (simple interest unless it holds Rule of 78's).
 #include "desktop/places.h"
-#include "input/defaults.h"
+#include "exchange/defaults.h"
 #include "input/ui/calculatorpanel.h"
 #include "platform/platform.h"
 #include "resources/calculatordialogs.h"
 #include "resources/stringids.h"
 #include "resources/stringtable.h"
-#include "ui/computing.h"
-#include "ui/shellstate.h"
-#include "ui/windowservices.h"
+#include "uiservices/computing.h"
+#include "uiservices/shellstate.h"
+#include "uiservices/windowservices.h"
 
 #include <filesystem>
 #include <string>

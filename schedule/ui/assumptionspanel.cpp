@@ -3,7 +3,7 @@
 #include "platform/platform.h"
 #include "schedule/assumptionstext.h"
 #include "schedule/ui/scheduleview.h"
-#include "ui/shellstate.h"
+#include "uiservices/shellstate.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "input/datetext.h"
 #include "platform/platform.h"
-#include "ui/shellstate.h"
+#include "uiservices/shellstate.h"
 
 bool commitQuietDateField(HWND dialog, int controlId, std::string& out, int16_t& month, int16_t& day,
                           int16_t& year)

@@ -10,8 +10,8 @@
 #include "resources/stringtable.h"
 #include "schedule/schedulerows.h"
 #include "schedule/ui/fieldediting.h"
-#include "ui/shellstate.h"
-#include "ui/windowservices.h"
+#include "uiservices/shellstate.h"
+#include "uiservices/windowservices.h"
 
 namespace {
 

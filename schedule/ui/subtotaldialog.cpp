@@ -13,9 +13,9 @@
 #include "schedule/subtotalsettings.h"
 #include "schedule/ui/fieldediting.h"
 #include "schedule/ui/scheduleview.h"
-#include "ui/messageboxes.h"
-#include "ui/shellstate.h"
-#include "ui/windowservices.h"
+#include "uiservices/messageboxes.h"
+#include "uiservices/shellstate.h"
+#include "uiservices/windowservices.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "engine/calculation.h"
 #include "engine/headlesshooks.h"
 #include "input/datetext.h"
-#include "input/defaults.h"
+#include "exchange/defaults.h"
 #include "input/moneyformat.h"
 
 namespace {

@@ -15,7 +15,7 @@
 
 #include "desktop/places.h"
 #include "engine/calcstate.h"
-#include "input/defaults.h"
+#include "exchange/defaults.h"
 
 namespace fs = std::filesystem;
 

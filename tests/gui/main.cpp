@@ -5,10 +5,10 @@
 // or file dialogs installs its own answerer (setMessageBoxAnswerer, setFileDialogAnswerer);
 // every test starts with the watchdog's answerers, empty logs, the system's free memory and
 // disk, no timer limit and no simulated dialog failure.
-#include "platform/commdlg.h"
-#include "platform/dialog.h"
-#include "platform/messagebox.h"
-#include "platform/system.h"
+#include "platform/dialogs/commdlg.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/dialogs/messagebox.h"
+#include "platform/system/system.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
 // The data link's frames: every kind survives the trip, and the reader refuses every kind of
 // broken stream for good.
-#include "platform/wire/ddeframe.h"
+#include "platform/datalink/wire/ddeframe.h"
 
 #include <gtest/gtest.h>
 

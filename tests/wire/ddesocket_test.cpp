@@ -1,6 +1,6 @@
 // The link folder and its sockets: private to the user, stale sockets cleaned up, and the
 // most recently activated program found.
-#include "platform/wire/ddesocket.h"
+#include "platform/datalink/wire/ddesocket.h"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 
 #include "exchange/ddetext.h"
 #include "exchange/ui/ddeserver.h"
-#include "platform/ddeshare.h"
-#include "platform/ddetransport.h"
-#include "platform/wire/ddeclient.h"
-#include "platform/wire/ddesocket.h"
+#include "platform/datalink/ddeshare.h"
+#include "platform/datalink/ddetransport.h"
+#include "platform/datalink/wire/ddeclient.h"
+#include "platform/datalink/wire/ddesocket.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

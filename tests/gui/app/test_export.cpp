@@ -8,8 +8,8 @@
 #include "controls/nsdll.h"
 #include "engine/calculation.h"
 #include "exchange/safesave.h"
-#include "platform/commdlg.h"
-#include "platform/process.h"
+#include "platform/dialogs/commdlg.h"
+#include "platform/system/process.h"
 #include "schedule/reporttext.h"
 #include "tests/support/reporttexts.h"
 

@@ -6,7 +6,7 @@
 
 #include "resources/shelldialogs.h"
 #include "resources/stringtable.h"
-#include "ui/computing.h"
+#include "uiservices/computing.h"
 
 namespace {
 

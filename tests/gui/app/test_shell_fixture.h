@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/platform.h"
-#include "platform/qtinterop.h"
+#include "platform/windows/qtinterop.h"
 #include "shell/program.h"
 
 #include <QAbstractButton>

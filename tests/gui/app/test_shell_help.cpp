@@ -6,11 +6,11 @@
 
 #include "resources/menus.h"
 #include "resources/stringtable.h"
-#include "ui/help.h"
-#include "ui/helpcontexts.h"
-#include "ui/helpviewer.h"
+#include "uiservices/help.h"
+#include "uiservices/helpcontexts.h"
+#include "uiservices/helpviewer.h"
 #include "exchange/helpfile.h"
-#include "ui/messageboxes.h"
+#include "uiservices/messageboxes.h"
 
 #include <QDir>
 #include <QMenu>

@@ -4,7 +4,7 @@
 // Amt., Interest Rate, Principal, Balloon and Clear).
 #include "test_shell_fixture.h"
 
-#include "ui/statusbar.h"
+#include "uiservices/statusbar.h"
 
 TEST(StatusBar, LaysOutAlongTheBottomAndCutsTheTextAtTheLastWholeCharacter)
 {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/platform.h"
-#include "platform/qtinterop.h"
+#include "platform/windows/qtinterop.h"
 
 #include <QApplication>
 #include <QTest>

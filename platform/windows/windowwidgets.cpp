@@ -1,0 +1,296 @@
+// The widgets of own-class windows and dialogs, and their painting: a top-level window's frame
+// (the menu bar above its client area, or an edge the layer draws), the window manager's view
+// of it (ordinary window or dialog, transient for its owner), the picture WM_PAINT draws into
+// and the invalid region that asks for it.
+#include "platform/windows/internal.h"
+#include "platform/windows/qtinterop.h"
+#include "platform/system/system.h"
+
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QWindow>
+
+using namespace platform_internal;
+
+namespace {
+
+// The widget of an own-class window or a dialog: shows the window's picture, and turns Qt's
+// focus, close and resize events into the window's messages.
+class OwnWidget : public QWidget {
+public:
+    OwnWidget(HWND hwnd, QWidget* parent) : QWidget(parent), hwnd_(hwnd)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (isLive(hwnd_))
+            paintWindowSurface(hwnd_, this, event->region());
+    }
+    void resizeEvent(QResizeEvent*) override
+    {
+        if (!isLive(hwnd_))
+            return;
+        if (hwnd_->kind == WindowKind::Own)
+            sendToWindow(hwnd_, WM_SIZE, 0, MAKELPARAM(static_cast<WORD>(width()), static_cast<WORD>(height())));
+        invalidateAll(hwnd_, true);
+    }
+    void focusInEvent(QFocusEvent*) override
+    {
+        if (isLive(hwnd_) && !hwnd_->destroying)
+            sendToWindow(hwnd_, WM_SETFOCUS, 0, 0);
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        if (!isLive(hwnd_) || hwnd_->destroying || event->reason() == Qt::PopupFocusReason)
+            return;
+        sendToWindow(hwnd_, WM_KILLFOCUS, 0, 0);
+    }
+    void closeEvent(QCloseEvent* event) override
+    {
+        event->ignore();
+        if (isLive(hwnd_))
+            PostMessage(hwnd_, WM_CLOSE, 0, 0);
+    }
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowStateChange && isWindow())
+            noteWindowState(hwnd_, this);
+        QWidget::changeEvent(event);
+    }
+
+public:
+    static void noteWindowState(HWND hwnd, QWidget* frame)
+    {
+        if (!isLive(hwnd))
+            return;
+        bool minimized = frame->isMinimized();
+        if (hwnd->iconic && !minimized)
+            sendToWindow(hwnd, WM_QUERYOPEN, 0, 0);
+        hwnd->iconic = minimized;
+    }
+
+private:
+    HWND hwnd_;
+};
+
+// A top-level window with a menu bar above its client area, or one without a caption whose
+// edge the layer draws itself (a window manager draws no frame where there is no title bar).
+class FrameWidget : public QWidget {
+public:
+    FrameWidget(HWND hwnd, bool edge) : hwnd_(hwnd), edge_(edge) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!edge_)
+            return;
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::black);
+    }
+
+    void closeEvent(QCloseEvent* event) override
+    {
+        event->ignore();
+        if (isLive(hwnd_))
+            PostMessage(hwnd_, WM_CLOSE, 0, 0);
+    }
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowStateChange)
+            OwnWidget::noteWindowState(hwnd_, this);
+        QWidget::changeEvent(event);
+    }
+
+private:
+    HWND hwnd_;
+    bool edge_;
+};
+
+// Sends WM_PAINT to the window and then to each of its children that has something invalid.
+void paintInvalidTree(HWND hwnd)
+{
+    bool own = hwnd->kind == WindowKind::Own || hwnd->kind == WindowKind::Dialog;
+    if (own)
+        ensureSurface(hwnd);
+    if (own && !hwnd->invalid.isEmpty() && !hwnd->painting) {
+        hwnd->painting = true;
+        sendToWindow(hwnd, WM_PAINT, 0, 0);
+        hwnd->painting = false;
+        hwnd->invalid = QRegion();
+        hwnd->eraseInvalid = false;
+    }
+    const std::vector<HWND> children = hwnd->children;
+    for (HWND child : children)
+        if (isLive(child) && child->widget)
+            paintInvalidTree(child);
+}
+
+} // namespace
+
+namespace platform_internal {
+
+QWidget* outer(HWND hwnd) { return hwnd->frame ? hwnd->frame.data() : hwnd->widget.data(); }
+
+void makeOwnWidgets(HWND hwnd, HWND parent, bool withMenuBar)
+{
+    if (!hwnd->topLevel) {
+        auto* widget = new OwnWidget(hwnd, parent ? parent->widget.data() : nullptr);
+        hwnd->widget = widget;
+        attachWidget(hwnd, widget);
+        return;
+    }
+    const bool edge = hasDrawnEdge(hwnd);
+    if (withMenuBar || edge) {
+        auto* frame = new FrameWidget(hwnd, edge);
+        auto* layout = new QVBoxLayout(frame);
+        const int margin = edge ? FRAME_BORDER : 0;
+        layout->setContentsMargins(margin, margin, margin, margin);
+        layout->setSpacing(0);
+        if (withMenuBar) {
+            auto* bar = new QMenuBar(frame);
+            layout->addWidget(bar);
+            hwnd->menuBar = bar;
+        }
+        auto* client = new OwnWidget(hwnd, frame);
+        layout->addWidget(client, 1);
+        hwnd->frame = frame;
+        hwnd->widget = client;
+        attachWidget(hwnd, frame);
+        attachWidget(hwnd, client);
+    } else {
+        auto* widget = new OwnWidget(hwnd, nullptr);
+        hwnd->widget = widget;
+        attachWidget(hwnd, widget);
+    }
+    QWidget* top = outer(hwnd);
+    // An owned window or a dialog box is a dialog to the window manager: it stays above its
+    // owner, has no task-bar entry of its own and no minimize or maximize button. Only an
+    // unowned window of the program's own class is an ordinary window.
+    const bool dialogType = parent || hwnd->kind == WindowKind::Dialog;
+    Qt::WindowFlags flags = dialogType ? Qt::Dialog : Qt::Window;
+    if (hasCaption(hwnd)) {
+        flags |= Qt::WindowTitleHint | Qt::CustomizeWindowHint;
+        if (hwnd->style & WS_SYSMENU)
+            flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if ((hwnd->style & WS_MINIMIZEBOX) && !dialogType)
+            flags |= Qt::WindowMinimizeButtonHint;
+    } else {
+        flags |= Qt::FramelessWindowHint;
+    }
+    top->setWindowFlags(flags);
+}
+
+// An owned window is transient for its owner's window: the window manager keeps it above the
+// owner. Set just before the window is first shown: a native window made earlier would take
+// its later moves as the place of its client area instead of its frame.
+void linkToOwner(HWND hwnd)
+{
+    if (!hwnd->topLevel || !isLive(hwnd->owner) || !hwnd->owner->widget)
+        return;
+    QWidget* top = outer(hwnd);
+    QWidget* ownerTop = hwnd->owner->widget->window();
+    top->winId();
+    ownerTop->winId();
+    if (top->windowHandle()->transientParent() != ownerTop->windowHandle())
+        top->windowHandle()->setTransientParent(ownerTop->windowHandle());
+}
+
+void invalidateAll(HWND hwnd, bool erase)
+{
+    if (!hwnd->widget)
+        return;
+    hwnd->invalid = QRegion(hwnd->widget->rect());
+    hwnd->eraseInvalid = hwnd->eraseInvalid || erase;
+    hwnd->widget->update();
+}
+
+void ensureSurface(HWND hwnd)
+{
+    QWidget* widget = hwnd->widget;
+    if (!widget || hwnd->surface.size() == widget->size())
+        return;
+    QImage grown(widget->size(), QImage::Format_RGB32);
+    grown.fill(colorOf(GetSysColor(COLOR_WINDOW)));
+    if (!hwnd->surface.isNull()) {
+        QPainter copy(&grown);
+        copy.drawImage(0, 0, hwnd->surface);
+    }
+    hwnd->surface = grown;
+    hwnd->invalid = QRegion(widget->rect());
+    hwnd->eraseInvalid = true;
+}
+
+void paintWindowSurface(HWND hwnd, QWidget* widget, const QRegion& region)
+{
+    ensureSurface(hwnd);
+    if (!hwnd->invalid.isEmpty() && !hwnd->painting) {
+        hwnd->painting = true;
+        sendToWindow(hwnd, WM_PAINT, 0, 0);
+        hwnd->painting = false;
+        hwnd->invalid = QRegion();   // a procedure that did not paint has still been asked
+        hwnd->eraseInvalid = false;
+    }
+    QPainter painter(widget);
+    for (const QRect& r : region)
+        painter.drawImage(r, hwnd->surface, r);
+}
+
+} // namespace platform_internal
+
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase)
+{
+    if (!isLive(hwnd) || !hwnd->widget)
+        return FALSE;
+    if (hwnd->kind != WindowKind::Own && hwnd->kind != WindowKind::Dialog) {
+        hwnd->widget->update();
+        if (hwnd->kind == WindowKind::Edit)
+            applyControlColours(hwnd);
+        return TRUE;
+    }
+    QRect r = rect ? QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top)
+                   : hwnd->widget->rect();
+    hwnd->invalid += r;
+    hwnd->eraseInvalid = hwnd->eraseInvalid || erase;
+    hwnd->widget->update(r);
+    return TRUE;
+}
+
+BOOL ValidateRect(HWND hwnd, const RECT* rect)
+{
+    if (!isLive(hwnd))
+        return FALSE;
+    if (rect)
+        hwnd->invalid -= QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+    else
+        hwnd->invalid = QRegion();
+    return TRUE;
+}
+
+// Paints at once, children included, and puts the picture on the screen before returning: a
+// long operation that runs no message loop (a file export) shows its progress this way.
+BOOL UpdateWindow(HWND hwnd)
+{
+    if (!isLive(hwnd) || !hwnd->widget)
+        return FALSE;
+    paintInvalidTree(hwnd);
+    if (hwnd->widget->isVisible())
+        hwnd->widget->repaint();
+    else
+        hwnd->widget->update();
+    return TRUE;
+}
+
+QImage grabWindowImage(HWND hwnd)
+{
+    if (!isLive(hwnd) || !hwnd->widget)
+        return QImage();
+    QWidget* w = hwnd->topLevel ? outer(hwnd) : hwnd->widget.data();
+    w->ensurePolished();
+    return w->grab().toImage();
+}
