@@ -10,12 +10,8 @@
 //    last payment date once more, so the schedule always ends on a compounding point. Under
 //    daily compounding the list is D0 and the payment dates; the computation compounds the days
 //    between them.
-// 3. The merge: both lists in date order (a payment before a compounding date of the same day)
-//    become entries, one per date. Entry 0 combines the principal, the first payment date and
-//    the first compounding date; a payment on a compounding date gives one entry with both
-//    flags; compounding dates between payments give entries of their own. The rate of an entry
-//    belongs to the period that ends there, so entry 0 has none. The last entry carries the
-//    balloon and is always a compounding point.
+// 3. The merge (engine/merge.h): both lists in date order become entries, one per date; the
+//    last entry carries the balloon and is always a compounding point.
 //
 // A schedule holds at most 1161 entries; a larger one is refused with one message (871 and 872,
 // help 2300) before anything is allocated. Overflowing the event or compounding list only sets
@@ -32,23 +28,12 @@ int buildSchedule(Calculation& calc, int variableId);
 // too-many-elements bit is set and nothing is shown, so a search can try a shorter schedule.
 int buildScheduleWithin(Calculation& calc, int variableId, int& entriesNeeded);
 
-// A schedule whose lists cannot open more entries than the block holds is counted and merged in
-// one walk, which a trial of the search for the number of periods starts after the entries the
-// last trial made from the same events and dates; the pumps come as with the steps below.
-
-// The steps of a build, in order; each gives 1, or 0 when the build is to stop.
+// The steps of a build, in order, before the count and the merge (engine/merge.h); each gives
+// 1, or 0 when the build is to stop.
 int sizePaymentEvents(Calculation& calc, int variableId);
 int fillPaymentEvents(Calculation& calc);
 int countCompoundDates(Calculation& calc);
 int fillCompoundDates(Calculation& calc);
-// The number of entries the merge fills, or -1 after a cancel.
-int countEntries(Calculation& calc);
-// Rewrites the entries from the two lists with the count of the last full build (the payment
-// solver calls it alone after it changed the amounts).
-int mergeEntries(Calculation& calc);
-// The same as mergeEntries when only the amounts of the payment events changed since the last
-// merge: writes them into the entries they landed on.
-int mergePaymentAmounts(Calculation& calc);
 
 // A number of periods within 0.005 below a whole number counts as that number.
 double wholePart(double x);

@@ -7,6 +7,7 @@
 #include "engine/calculation.h"
 #include "engine/datesiterator.h"
 #include "engine/hookcalls.h"
+#include "engine/periodsearch.h"
 #include "engine/solvers.h"
 #include "engine/statusreport.h"
 #include "engine/subtotals.h"

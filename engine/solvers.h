@@ -8,22 +8,12 @@
 // - the payment and the principal, on which the residual depends linearly: the estimate, twice
 //   the estimate, then secant steps (normally converged after the first);
 // - the rate and the number of periods: a step that grows while the residual keeps its sign and
-//   steps back by interpolation when the sign flips.
+//   steps back by interpolation when the sign flips. The number of periods builds a schedule of
+//   its own on every trial (engine/periodsearch.h); the others patch the schedule built once.
 //
 // A search stops when the residual is below 0.001, when three residuals in a row agree within
 // 0.00009, when the payment or principal has no effect on the residual, or when a computation
-// fails. After 100 trials it gives up with message 840. The number of periods is searched as a
-// real number: the builder adds a last payment of the fractional part, so the residual changes
-// continuously between whole numbers; trials are capped so the schedule stays within its block.
-//
-// The number of periods is never tried beyond what the block holds; a search held there whose
-// schedule still misses the balloon needs more entries than a schedule can have, and ends with
-// the too-many-elements message instead of showing the capped trial as a result. The first trial
-// (the estimate and a third more) is capped as if each payment were one entry; when compounding
-// is more frequent than the payments its schedule can still be too long (800 weekly payments
-// with monthly compounding are about 985 entries, their first trial of 1067 about 1313). A trial
-// that does not fit is not the end: it steps back by the entries it had too many, at its own
-// entries per payment, and is built again.
+// fails. After 100 trials it gives up with message 840.
 //
 // The first estimates of the payment, (P − B) / N, and of the principal, (M × N + B) / 2, ignore
 // interest. At a high rate (a 30-year monthly loan above about 60 %) the balance of that first
@@ -48,8 +38,6 @@
 // balance then has the balloon taken off, so a schedule that pays off ends at 0.
 #pragma once
 
-#include "engine/scheduleentry.h"
-
 struct Calculation;
 struct CalcState;
 
@@ -63,14 +51,6 @@ struct CalcState;
 constexpr double RATE_ESTIMATE_PERCENT = 100.0 / 1.3;
 static_assert(RATE_ESTIMATE_PERCENT == 76.92307692307692);
 
-// The search for the number of periods keeps every trial's schedule within PERIODS_BLOCK bytes:
-// a trial of n periods needs about n × (entries per payment event) × SCHEDULE_ENTRY_BYTES bytes
-// (the 56-byte ScheduleEntry of engine/scheduleentry.h), and a trial beyond that is cut back to
-// the largest number of periods that fits.
-constexpr double SCHEDULE_ENTRY_BYTES = static_cast<double>(sizeof(ScheduleEntry));
-static_assert(SCHEDULE_ENTRY_BYTES == 56.0);
-constexpr double PERIODS_BLOCK = 65000.0;
-
 // For VAR_PAYMENT, VAR_RATE, VAR_PRINCIPAL, VAR_BALLOON on a schedule already built: 1 when
 // solved (the field holds the result), 0 otherwise.
 int solveOther(Calculation& calc, int variableId);
@@ -82,8 +62,6 @@ double paymentEstimate(const CalcState& s);
 // solveOther would make again. A search stopped before its first amounts would have reached
 // the entries leaves them with typedPayment's, as solveOther does.
 int solvePaymentOnEstimate(Calculation& calc, double typedPayment);
-// The number of periods; builds its own schedules.
-int solvePeriods(Calculation& calc);
 
 // The driver loop for the four other variables. amountsMerged: the payment search's entries
 // already hold the amounts its first step would write.
@@ -101,3 +79,18 @@ void freeSavedPaymentEvents(Calculation& calc);
 
 // At most this many trials per search.
 constexpr int SOLVER_PASS_LIMIT = 100;
+
+// The ends the searches share (the number of periods' too, engine/periodsearch.cpp).
+// A schedule closes when it ends within a cent of its balloon.
+constexpr double SOLVED_TOLERANCE = 0.01;
+// Cancel was chosen or the program is closing.
+bool stopRequested(const Calculation& calc);
+// The schedule needs more entries than it can have: message 871 and 872 with help 2300, reported.
+void tooManyElements(Calculation& calc);
+// The search ran out of trials or found nothing: message 840, reported.
+void giveUp(Calculation& calc);
+// The end of a search: the last entry settles the balloon; a payment, rate or principal search
+// that stopped still missing the balloon by a cent gives up (840), a balloon below −0.009 is
+// refused (801), and a search in which nothing failed makes the calculation valid: 1 then, else
+// 0. After Cancel the field holds 0.
+int finishSearch(Calculation& calc, double& field, int variableId);

@@ -4,6 +4,7 @@
 #include "resources/shelldialogs.h"
 #include "resources/stringids.h"
 #include "resources/stringtable.h"
+#include "shell/programwindowsstate.h"
 #include "uiservices/computing.h"
 #include "uiservices/shellstate.h"
 #include "uiservices/windowservices.h"
@@ -38,17 +39,18 @@ HWND currentView(ShellState& shell)
 // as the About box is up.
 void disableAroundCredits(ShellState& shell)
 {
-    CreditsState& credits = shell.credits;
-    const HWND windows[3] = {shell.mainWindow, shell.aboutDialog, currentView(shell)};
+    ProgramWindowsState& own = programWindowsState();
+    CreditsState& credits = own.credits;
+    const HWND windows[3] = {shell.mainWindow, own.aboutDialog, currentView(shell)};
     for (int i = 0; i < 3; ++i) {
         credits.disabled[i] = windows[i];
         credits.wasDisabled[i] = windows[i] && EnableWindow(windows[i], FALSE);
     }
 }
 
-void enableAfterCredits(ShellState& shell)
+void enableAfterCredits()
 {
-    CreditsState& credits = shell.credits;
+    CreditsState& credits = programWindowsState().credits;
     for (int i = 0; i < 3; ++i) {
         if (credits.disabled[i] && !credits.wasDisabled[i] && IsWindow(credits.disabled[i]))
             EnableWindow(credits.disabled[i], TRUE);
@@ -61,11 +63,12 @@ void enableAfterCredits(ShellState& shell)
 LRESULT ABOUTMSGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     ShellState& shell = shellState();
+    ProgramWindowsState& own = programWindowsState();
     switch (message) {
     case WM_INITDIALOG:
         centerOverMain(shell, dialog, 0);
-        shell.aboutFont = setControlFont(dialog, ABOUT_PRODUCT, 700, 1, -16, 1);
-        shell.aboutDialog = dialog;
+        own.aboutFont = setControlFont(dialog, ABOUT_PRODUCT, 700, 1, -16, 1);
+        own.aboutDialog = dialog;
         return TRUE;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
@@ -78,7 +81,7 @@ LRESULT ABOUTMSGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
             return TRUE;
         case IDCANCEL:
             EndDialog(dialog, 1);
-            shell.aboutDialog = nullptr;
+            own.aboutDialog = nullptr;
             return TRUE;
         }
         return FALSE;
@@ -90,9 +93,9 @@ LRESULT ABOUTMSGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
             PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
         return TRUE;
     case WM_DESTROY:
-        if (shell.aboutFont)
-            DeleteObject(shell.aboutFont);
-        shell.aboutFont = nullptr;
+        if (own.aboutFont)
+            DeleteObject(own.aboutFont);
+        own.aboutFont = nullptr;
         return TRUE;
     }
     return FALSE;
@@ -101,7 +104,8 @@ LRESULT ABOUTMSGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 LRESULT CREDITSMSGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     ShellState& shell = shellState();
-    CreditsState& credits = shell.credits;
+    ProgramWindowsState& own = programWindowsState();
+    CreditsState& credits = own.credits;
     switch (message) {
     case WM_INITDIALOG: {
         while (!SetTimer(dialog, CREDITS_TIMER_ID, CREDITS_TICK_MS, nullptr)) {
@@ -155,7 +159,7 @@ LRESULT CREDITSMSGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         case IDOK:
         case IDCANCEL:
             KillTimer(dialog, CREDITS_TIMER_ID);
-            enableAfterCredits(shell);
+            enableAfterCredits();
             freeBallFrames(credits.ballFrames);
             credits.animated = false;
             credits.dialog = nullptr;

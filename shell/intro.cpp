@@ -5,6 +5,7 @@
 #include "resources/stringids.h"
 #include "resources/stringtable.h"
 #include "shell/mainwindow.h"
+#include "shell/programwindowsstate.h"
 #include "uiservices/computing.h"
 #include "uiservices/shellstate.h"
 #include "uiservices/windowservices.h"
@@ -18,14 +19,15 @@ constexpr UINT INTRO_MS = 1000;
 
 void finishIntro(ShellState& shell, HWND hwnd)
 {
+    ProgramWindowsState& own = programWindowsState();
     KillTimer(hwnd, INTRO_TIMER_ID);
-    if (shell.introBitmap)
-        DeleteObject(shell.introBitmap);
-    shell.introBitmap = nullptr;
+    if (own.introBitmap)
+        DeleteObject(own.introBitmap);
+    own.introBitmap = nullptr;
     createCalculatorView(shell);
     ShowWindow(shell.mainWindow, SW_SHOW);
     DestroyWindow(hwnd);
-    shell.introWindow = nullptr;
+    own.introWindow = nullptr;
 }
 
 }  // namespace
@@ -33,11 +35,12 @@ void finishIntro(ShellState& shell, HWND hwnd)
 LRESULT INTROWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     ShellState& shell = shellState();
+    ProgramWindowsState& own = programWindowsState();
     switch (message) {
     case WM_CREATE: {
         const std::string name(loadString(IDS_INTRO_PICTURE).substr(0, 9));
-        shell.introBitmap = LoadBitmap(shell.hInstance, name.c_str());
-        if (!shell.introBitmap) {
+        own.introBitmap = LoadBitmap(shell.hInstance, name.c_str());
+        if (!own.introBitmap) {
             PostMessage(hwnd, WM_COMMAND, IDCANCEL, 0);
             return 0;
         }
@@ -49,9 +52,9 @@ LRESULT INTROWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PAINT: {
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(hwnd, &paint);
-        if (shell.introBitmap) {
+        if (own.introBitmap) {
             HDC memory = CreateCompatibleDC(dc);
-            HGDIOBJ old = SelectObject(memory, shell.introBitmap);
+            HGDIOBJ old = SelectObject(memory, own.introBitmap);
             BitBlt(dc, 0, 0, INTRO_WIDTH, INTRO_HEIGHT, memory, 0, 0, SRCCOPY);
             SelectObject(memory, old);
             DeleteDC(memory);
@@ -72,7 +75,7 @@ LRESULT INTROWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         PostMessage(hwnd, WM_COMMAND, IDCANCEL, 0);
         return 0;
     case WM_COMMAND:
-        if (LOWORD(wParam) == IDCANCEL && shell.introWindow == hwnd) {
+        if (LOWORD(wParam) == IDCANCEL && own.introWindow == hwnd) {
             finishIntro(shell, hwnd);
             return 0;
         }

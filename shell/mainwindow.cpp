@@ -12,6 +12,7 @@
 #include "resources/stringids.h"
 #include "resources/stringtable.h"
 #include "shell/menucommands.h"
+#include "shell/programwindowsstate.h"
 #include "uiservices/help.h"
 #include "uiservices/messageboxes.h"
 #include "uiservices/shellstate.h"
@@ -35,6 +36,7 @@ void applyToggle(HWND control, Toggle toggle, bool keepWhenFocused)
 
 void applyCalcStateEffects(ShellState& shell, const CalcStateEffects& fx)
 {
+    ProgramWindowsState& own = programWindowsState();
     if (HWND calculator = shell.calculatorWindow) {
         applyToggle(GetDlgItem(calculator, CALC_SCHEDULE), fx.scheduleButton, true);
         if (fx.calculatorInputs != Toggle::Keep)
@@ -48,9 +50,9 @@ void applyCalcStateEffects(ShellState& shell, const CalcStateEffects& fx)
     if (fx.enableClearMenu)
         EnableMenuItem(GetMenu(shell.mainWindow), IDM_CLEAR_CALCULATOR, MF_BYCOMMAND | MF_ENABLED);
     if (fx.focusPaymentButton)
-        shell.focusPaymentButton = 1;
+        own.focusPaymentButton = 1;
     if (fx.statusTextChanged)
-        shell.statusBar.setText(CalcStateMachine::statusText(fx.statusTextId));
+        own.statusBar.setText(CalcStateMachine::statusText(fx.statusTextId));
     if (fx.invalidate)
         InvalidateRect(shell.mainWindow, nullptr, FALSE);
     if (fx.updateNow)
@@ -67,6 +69,7 @@ LRESULT onCalcState(ShellState& shell, WPARAM code, LPARAM lParam)
 
 LRESULT onRequest(ShellState& shell, WPARAM code)
 {
+    ProgramWindowsState& own = programWindowsState();
     switch (code) {
     case MAINREQ_DATE_REJECTED:
         if (shell.subtotalDialog)
@@ -84,8 +87,8 @@ LRESULT onRequest(ShellState& shell, WPARAM code)
     case MAINREQ_OPEN_STARTUP_FILE:
         return openStartupFile(shell);
     case MAINREQ_LAYOUT_STATUS_BAR:
-        shell.statusBar.layout(shell.mainWindow);
-        shell.startedMinimized = 0;
+        own.statusBar.layout(shell.mainWindow);
+        own.startedMinimized = 0;
         InvalidateRect(shell.mainWindow, nullptr, TRUE);
         break;
     default:
@@ -96,9 +99,10 @@ LRESULT onRequest(ShellState& shell, WPARAM code)
 
 void onSetFocus(ShellState& shell)
 {
+    ProgramWindowsState& own = programWindowsState();
     if (HWND calculator = shell.calculatorWindow) {
-        if (shell.focusPaymentButton) {
-            shell.focusPaymentButton = 0;
+        if (own.focusPaymentButton) {
+            own.focusPaymentButton = 0;
             HWND payment = GetDlgItem(calculator, CALC_PAYMENT_BUTTON);
             SetFocus(payment);
             PostMessage(payment, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
@@ -145,13 +149,14 @@ void onClose(ShellState& shell, HWND hwnd)
 
 void onActivateApp(ShellState& shell, bool activated)
 {
+    ProgramWindowsState& own = programWindowsState();
     if (activated) {
-        if (!shell.mouseActivated)
-            shell.clicksAccepted = 1;
+        if (!own.mouseActivated)
+            own.clicksAccepted = 1;
         return;
     }
-    shell.clicksAccepted = 0;
-    shell.mouseActivated = 0;
+    own.clicksAccepted = 0;
+    own.mouseActivated = 0;
     if (HWND button = focusedCalculatorButton(shell))
         PostMessage(button, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
 }
@@ -161,10 +166,11 @@ void onActivateApp(ShellState& shell, bool activated)
 LRESULT WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     ShellState& shell = shellState();
+    ProgramWindowsState& own = programWindowsState();
     switch (message) {
     case WM_CREATE:
         resetCalculationBlocks(shell.calc);
-        shell.mouseActivated = 0;
+        own.mouseActivated = 0;
         EnableMenuItem(GetSubMenu(GetMenu(hwnd), 0), EXPORT_POPUP_POSITION,
                        MF_BYPOSITION | MF_GRAYED | MF_DISABLED);
         return 0;
@@ -172,12 +178,12 @@ LRESULT WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         onSetFocus(shell);
         return 0;
     case WM_PAINT:
-        if (shell.startedMinimized || !shell.statusBar.laidOut())
+        if (own.startedMinimized || !own.statusBar.laidOut())
             return DefWindowProc(hwnd, message, wParam, lParam);
         {
             PAINTSTRUCT paint;
             HDC dc = BeginPaint(hwnd, &paint);
-            shell.statusBar.paint(dc);
+            own.statusBar.paint(dc);
             EndPaint(hwnd, &paint);
         }
         return 0;
@@ -194,7 +200,7 @@ LRESULT WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         PostQuitMessage(0);
         return 0;
     case WM_QUERYOPEN:
-        if (shell.startedMinimized)
+        if (own.startedMinimized)
             PostMessage(hwnd, WM_USER, MAINREQ_LAYOUT_STATUS_BAR, 0);
         return TRUE;
     case WM_SYSCOLORCHANGE:
@@ -215,7 +221,7 @@ LRESULT WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_MOUSEACTIVATE:
         if ((LOWORD(lParam) & 0x0F) == HTCLIENT)
-            shell.mouseActivated = 1;
+            own.mouseActivated = 1;
         return 0;
     case WM_KEYDOWN:
         helpKeyDown(shell, wParam);

@@ -36,6 +36,7 @@ constexpr const char* CONTROL_LIBRARY_FAILED =
 
 bool registerWindowClasses(ShellState& shell)
 {
+    ProgramWindowsState& own = programWindowsState();
     // The DDE server classes come with the DDE server; their registration failing would be
     // ignored in any case.
     WNDCLASS main;
@@ -45,8 +46,8 @@ bool registerWindowClasses(ShellState& shell)
     main.hIcon = LoadIcon(shell.hInstance, "NS");
     main.hCursor = LoadCursor(nullptr, IDC_ARROW);
     main.hbrBackground = sysColorBrush(COLOR_WINDOW);
-    main.lpszMenuName = shell.mainClassName;
-    main.lpszClassName = shell.mainClassName;
+    main.lpszMenuName = own.mainClassName;
+    main.lpszClassName = own.mainClassName;
     if (!RegisterClass(&main))
         return false;
 
@@ -58,7 +59,7 @@ bool registerWindowClasses(ShellState& shell)
     intro.hbrBackground = reinterpret_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
     intro.lpszClassName = std::string(loadString(IDS_INTRO_CLASS));
     if (!RegisterClass(&intro)) {
-        UnregisterClass(shell.mainClassName.c_str(), shell.hInstance);
+        UnregisterClass(own.mainClassName.c_str(), shell.hInstance);
         return false;
     }
     return true;
@@ -67,6 +68,7 @@ bool registerWindowClasses(ShellState& shell)
 // The main window is sized from the dialog base units and cannot be resized or maximized.
 HWND createMainWindow(ShellState& shell)
 {
+    ProgramWindowsState& own = programWindowsState();
     const LONG units = GetDialogBaseUnits();
     const int16_t bx = int16_t(LOWORD(DWORD(units)));
     const int16_t by = int16_t(HIWORD(DWORD(units)));
@@ -75,7 +77,7 @@ HWND createMainWindow(ShellState& shell)
     const int16_t width = int16_t(bx * 65);
     const int16_t height = int16_t(by * 189 / 8 + 30);
     const std::string title(loadString(IDS_PRODUCT_NAME));
-    return CreateWindow(shell.mainClassName.c_str(), title.c_str(),
+    return CreateWindow(own.mainClassName.c_str(), title.c_str(),
                         WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, x, y, width,
                         height, nullptr, nullptr, shell.hInstance, nullptr);
 }
@@ -120,7 +122,10 @@ Program::Program() : hooks_(shell_)
     setDesktopIdentity();
     installShellState(&shell_);
     installDdeServerState(&dde_);
-    shell_.helpViewer = &helpViewer_;
+    installCalculatorWindowsState(&calculator_);
+    installExchangeWindowsState(&exchange_);
+    installScheduleWindowsState(&schedule_);
+    installProgramWindowsState(&windows_);
     installHelpViewer(helpViewer_);
     registerShellDialogTemplates();
     registerCalculatorDialogTemplates();
@@ -132,7 +137,7 @@ Program::Program() : hooks_(shell_)
 
 Program::~Program()
 {
-    for (HWND* window : {&shell_.introWindow, &shell_.computingDialog, &shell_.mainWindow}) {
+    for (HWND* window : {&windows_.introWindow, &shell_.computingDialog, &shell_.mainWindow}) {
         if (*window && IsWindow(*window))
             DestroyWindow(*window);
         *window = nullptr;
@@ -142,6 +147,10 @@ Program::~Program()
     PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
     finish();
     setHelpHandler(nullptr);
+    installProgramWindowsState(nullptr);
+    installScheduleWindowsState(nullptr);
+    installExchangeWindowsState(nullptr);
+    installCalculatorWindowsState(nullptr);
     installDdeServerState(nullptr);
     installShellState(nullptr);
 }
@@ -149,7 +158,8 @@ Program::~Program()
 int Program::start(const Startup& startup)
 {
     ShellState& shell = shell_;
-    shell.mainClassName = std::string(loadString(IDS_MAIN_CLASS));
+    ProgramWindowsState& own = windows_;
+    own.mainClassName = std::string(loadString(IDS_MAIN_CLASS));
     shell.hInstance = startup.instance ? startup.instance : programInstance();
     shell.calc.state.interestMethodFlags = INTEREST_SIMPLE;
     loadDefaultPrinter(shell);
@@ -184,23 +194,23 @@ int Program::start(const Startup& startup)
 
     if (line.skipIntro) {
         ShowWindow(shell.mainWindow, SW_HIDE);
-        shell.statusBar.layout(shell.mainWindow);
+        own.statusBar.layout(shell.mainWindow);
         createCalculatorView(shell);
-        shell.startedMinimized = 0;
+        own.startedMinimized = 0;
         InvalidateRect(shell.mainWindow, nullptr, TRUE);
         ShowWindow(shell.mainWindow, SW_SHOW);
     } else if (startup.cmdShow == SW_SHOWMINNOACTIVE) {
-        shell.startedMinimized = 1;
+        own.startedMinimized = 1;
         ShowWindow(shell.mainWindow, SW_SHOWMINNOACTIVE);
         PostMessage(shell.mainWindow, WM_USER, MAINREQ_CREATE_CALCULATOR, 0);
     } else {
-        shell.startedMinimized = 0;
+        own.startedMinimized = 0;
         ShowWindow(shell.mainWindow, SW_HIDE);
-        shell.statusBar.layout(shell.mainWindow);
+        own.statusBar.layout(shell.mainWindow);
         InvalidateRect(shell.mainWindow, nullptr, TRUE);
-        shell.introWindow = CreateWindow(std::string(loadString(IDS_INTRO_CLASS)).c_str(), "",
-                                         WS_POPUP | WS_VISIBLE, 0, 0, INTRO_WIDTH, INTRO_HEIGHT,
-                                         shell.mainWindow, nullptr, shell.hInstance, nullptr);
+        own.introWindow = CreateWindow(std::string(loadString(IDS_INTRO_CLASS)).c_str(), "",
+                                       WS_POPUP | WS_VISIBLE, 0, 0, INTRO_WIDTH, INTRO_HEIGHT,
+                                       shell.mainWindow, nullptr, shell.hInstance, nullptr);
     }
     if (QWidget* main = widgetOf(shell.mainWindow))
         helpViewer_.setAnchor(main->window());
@@ -211,9 +221,10 @@ int Program::start(const Startup& startup)
 void Program::route(MSG& msg)
 {
     ShellState& shell = shell_;
+    ProgramWindowsState& own = windows_;
     // The click that only brought the program forward does nothing more.
-    if (msg.message == WM_LBUTTONDOWN && !shell.clicksAccepted) {
-        shell.clicksAccepted = 1;
+    if (msg.message == WM_LBUTTONDOWN && !own.clicksAccepted) {
+        own.clicksAccepted = 1;
         return;
     }
     if (shell.calculatorWindow && calculatorKeyFilter(&msg))
@@ -258,8 +269,8 @@ void Program::finish()
     ddeStopListening();
     UnregisterClass("NSSE_ServerClass", shell_.hInstance);
     UnregisterClass("NSSE_WordServerClass", shell_.hInstance);
-    if (!shell_.mainClassName.empty()) {
-        UnregisterClass(shell_.mainClassName.c_str(), shell_.hInstance);
+    if (!windows_.mainClassName.empty()) {
+        UnregisterClass(windows_.mainClassName.c_str(), shell_.hInstance);
         UnregisterClass(std::string(loadString(IDS_INTRO_CLASS)).c_str(), shell_.hInstance);
     }
 }

@@ -1,5 +1,6 @@
-// The program as one object: the shell state with the calculation, the help viewer and the
-// engine's window hooks, the entry point's start-up steps and the main message loop.
+// The program as one object: the shell state with the calculation, the state each window
+// folder keeps for its own windows, the help viewer and the engine's window hooks, the entry
+// point's start-up steps and the main message loop.
 //
 // Start-up registers the window classes, creates the fixed-size main window, checks a file
 // named on the command line, and shows either the intro (which then creates the calculator) or,
@@ -10,15 +11,19 @@
 #pragma once
 
 #include "exchange/ui/ddeserver.h"
+#include "exchange/ui/exchangewindowsstate.h"
+#include "input/ui/calculatorwindowsstate.h"
 #include "platform/system/system.h"
+#include "schedule/ui/schedulewindowsstate.h"
+#include "shell/programwindowsstate.h"
 #include "shell/windowhooks.h"
 #include "uiservices/helpviewer.h"
 #include "uiservices/shellstate.h"
 
 class Program {
 public:
-    // Installs the shell state, the help viewer and the hooks, and registers the templates,
-    // the menu and the pictures. The platform must be initialised.
+    // Installs the shell state, the window folders' states, the help viewer and the hooks, and
+    // registers the templates, the menu and the pictures. The platform must be initialised.
     Program();
     ~Program();
     Program(const Program&) = delete;
@@ -41,6 +46,10 @@ private:
 
     ShellState shell_;
     DdeServerState dde_;
+    CalculatorWindowsState calculator_;
+    ExchangeWindowsState exchange_;
+    ScheduleWindowsState schedule_;
+    ProgramWindowsState windows_;
     HelpViewer helpViewer_;
     WindowHooks hooks_;
     bool finished_ = false;

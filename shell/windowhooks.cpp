@@ -10,15 +10,12 @@
 WindowHooks::WindowHooks(ShellState& shell) : shell_(shell)
 {
     shell_.calc.hooks = this;
-    shell_.hooks = this;
 }
 
 WindowHooks::~WindowHooks()
 {
     if (shell_.calc.hooks == this)
         shell_.calc.hooks = nullptr;
-    if (shell_.hooks == this)
-        shell_.hooks = nullptr;
 }
 
 int WindowHooks::showMessage(int stringId, unsigned style)

@@ -1,7 +1,10 @@
-// The shell state: what the program keeps about its windows for the whole run, next to the
-// one calculation. main() owns the one ShellState and installs it before the first window
-// exists; the window and dialog procedures (whose signatures carry no context) reach it
-// through shellState(). Tests install a fresh one per test.
+// The shell state: what the windows of more than one folder share for the whole run, next to
+// the one calculation. What the windows of one folder alone keep is in that folder's own state
+// (shell/programwindowsstate.h, input/ui/calculatorwindowsstate.h,
+// schedule/ui/schedulewindowsstate.h, exchange/ui/exchangewindowsstate.h), which no other
+// window folder sees. The program (shell/program.h) owns the one ShellState and installs it
+// before the first window exists; the window and dialog procedures (whose signatures carry no
+// context) reach it through shellState(). Tests install a fresh one per test.
 //
 // Handles are 0 while their window does not exist. calculationState is kept by the state
 // machine and is read and changed only through the calculation-state message WM_CALCSTATE to
@@ -11,14 +14,9 @@
 #include "engine/calcstatemachine.h"
 #include "engine/calculation.h"
 #include "engine/hooks.h"
-#include "platform/printing/printer.h"
 #include "platform/types.h"
-#include "schedule/schedulerows.h"
-#include "schedule/subtotalsettings.h"
 #include "uiservices/computing.h"
-#include "uiservices/statusbar.h"
 
-#include <optional>
 #include <string>
 
 // Private messages of the program.
@@ -42,20 +40,6 @@ constexpr WPARAM MAINREQ_OPEN_STARTUP_FILE = 22;
 constexpr WPARAM CALCREQ_REFRESH_AFTER_LOAD = 103;
 constexpr WPARAM SCHEDREQ_REFRESH_AFTER_LOAD = 1;
 
-class HelpViewer;
-class WindowHooks;
-
-// The Credits box (shell/aboutdialogs.cpp) while it is up.
-struct CreditsState {
-    HWND dialog = nullptr;
-    HBITMAP ballFrames[8] = {};
-    bool animated = false;
-    int frame = 0;
-    POINT ballOrigin;
-    HWND disabled[3] = {};       // the main window, the About box and the view
-    bool wasDisabled[3] = {};    // which of them were disabled already
-};
-
 struct ShellState {
     Calculation calc;             // the one calculation: CalcState and the schedule store
     CalcStateMachine calcStates;  // calculationState
@@ -67,18 +51,10 @@ struct ShellState {
     HWND assumptionsWindow = nullptr;
     HWND subtotalDialog = nullptr;
     HWND computingDialog = nullptr;    // "COMPDLG" while a computation runs
-    HWND meterDialog = nullptr;
-    HWND introWindow = nullptr;
     HWND wordServerWindow = nullptr;
-    HWND aboutDialog = nullptr;
 
-    std::string mainClassName;         // string 672, also the menu's name
     std::string helpFilePath;          // "nsse.hlp" beside the program or in its data folder
 
-    int startedMinimized = 0;     // running as an icon since start, status bar not laid out yet
-    int clicksAccepted = 0;       // 0: the next left-button press from the queue is dropped
-    int mouseActivated = 0;       // the program was activated by a click in a client area
-    int focusPaymentButton = 0;   // set by a fractional result, taken by the next WM_SETFOCUS
     int dateEntryPending = 0;     // a rejected date waits for correction; blocks menu commands
     int includeAssumptions = 1;   // report text starts with the title and assumptions
     int loadDefaultsOnCreate = 1; // the calculator loads the defaults file when created
@@ -92,29 +68,12 @@ struct ShellState {
     int editWithFocus = 0;        // the calculator edit being typed in and not yet committed
     int transmitArmed = 0;        // a word processor waits in a TRANSMIT conversation
     int ddeLinkActive = 0;        // a DDEDATA conversation was opened once: push advise updates
-    int negativeStyle = 0x28;     // how the calculator fields show negative numbers
-
-    // Printing: the chosen printer (none until known), Print Setup open (1) or open with a
-    // printer change waiting (2), the Printing dialog's Cancel, and the dialog while it is up.
-    std::optional<PrinterSettings> printerSettings;
-    int printSetupActive = 0;
-    int printAborted = 0;
-    HWND printDialog = nullptr;
 
     std::string currentFilePath;
     std::string currentFileName;
     std::string currentDirectory;
 
-    ScheduleColumns scheduleColumns;         // the schedule list's column edges, measured per refill
-    PendingSubtotalSettings subtotalPending; // Subtotal Settings' choices until OK or Cancel
-
-    StatusBar statusBar;
     ComputingState computing;       // COMPDLG's animation, timer and the windows it disabled
-    CreditsState credits;
-    HFONT aboutFont = nullptr;
-    HBITMAP introBitmap = nullptr;
-    WindowHooks* hooks = nullptr;   // the engine's hooks, backed by these windows
-    HelpViewer* helpViewer = nullptr;
 };
 
 // The ShellState of the running program (or of the running test).

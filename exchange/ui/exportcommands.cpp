@@ -2,6 +2,7 @@
 
 #include "controls/nsdll.h"
 #include "engine/calculation.h"
+#include "exchange/ui/exchangewindowsstate.h"
 #include "exchange/textexport.h"
 #include "platform/platform.h"
 #include "platform/system/process.h"
@@ -40,38 +41,38 @@ private:
 // export runs without a message loop.
 class Meter {
 public:
-    explicit Meter(ShellState& shell) : shell_(shell)
+    explicit Meter(ShellState& shell) : own_(exchangeWindowsState())
     {
         const int count = shell.calc.state.count;
         if (!reportShowsMeter(count))
             return;
         registerExchangeDialogTemplates();
-        shell.meterDialog = CreateDialogParam(shell.hInstance, "METER1", shell.mainWindow,
-                                              METERMSGPROC, reportMeterRange(count));
-        UpdateWindow(shell.meterDialog);
+        own_.meterDialog = CreateDialogParam(shell.hInstance, "METER1", shell.mainWindow,
+                                             METERMSGPROC, reportMeterRange(count));
+        UpdateWindow(own_.meterDialog);
     }
     ~Meter() { close(); }
 
     std::function<void(int)> progress()
     {
-        if (!shell_.meterDialog)
+        if (!own_.meterDialog)
             return nullptr;
         return [this](int position) {
-            if (!IsWindow(shell_.meterDialog))
+            if (!IsWindow(own_.meterDialog))
                 return;
-            SendDlgItemMessage(shell_.meterDialog, METER_BAR, MBM_SETDONE, static_cast<WPARAM>(position), 0);
-            UpdateWindow(shell_.meterDialog);
+            SendDlgItemMessage(own_.meterDialog, METER_BAR, MBM_SETDONE, static_cast<WPARAM>(position), 0);
+            UpdateWindow(own_.meterDialog);
         };
     }
     void close()
     {
-        if (shell_.meterDialog && IsWindow(shell_.meterDialog))
-            SendMessage(shell_.meterDialog, WM_COMMAND, IDCANCEL, 0);
-        shell_.meterDialog = nullptr;
+        if (own_.meterDialog && IsWindow(own_.meterDialog))
+            SendMessage(own_.meterDialog, WM_COMMAND, IDCANCEL, 0);
+        own_.meterDialog = nullptr;
     }
 
 private:
-    ShellState& shell_;
+    ExchangeWindowsState& own_;
 };
 
 bool fileExists(const std::string& path)

@@ -1,6 +1,7 @@
 #include "exchange/ui/printing.h"
 
 #include "exchange/printlayout.h"
+#include "exchange/ui/exchangewindowsstate.h"
 #include "platform/msgboxstyles.h"
 #include "platform/platform.h"
 #include "resources/printdialogs.h"
@@ -78,6 +79,7 @@ void drawPage(ShellState& shell, HDC dc, const PrintLayout& layout, int page, in
 // printer also failed).
 bool printPages(ShellState& shell, HDC dc, const PrintLayout& layout)
 {
+    ExchangeWindowsState& own = exchangeWindowsState();
     if (Escape(dc, STARTDOC, static_cast<int>(std::strlen(DOCUMENT_NAME)), DOCUMENT_NAME,
                nullptr) <= 0)
         return false;
@@ -86,7 +88,7 @@ bool printPages(ShellState& shell, HDC dc, const PrintLayout& layout)
         drawPage(shell, dc, layout, page, &nextEntry);
         if (Escape(dc, NEWFRAME, 0, nullptr, nullptr) < 0)
             return false;
-        if (shell.printAborted)
+        if (own.printAborted)
             return true;
     }
     // Handing the document to the printer can fail too (a queue that vanished or refuses it):
@@ -109,54 +111,57 @@ bool isPrinterSection(LPARAM section)
 
 void loadDefaultPrinter(ShellState& shell)
 {
+    ExchangeWindowsState& own = exchangeWindowsState();
     PRINTDLG pd;
     pd.hwndOwner = shell.mainWindow;
     pd.Flags = PD_RETURNDEFAULT;
     if (PrintDlg(&pd))
-        shell.printerSettings = pd.printer;
+        own.printerSettings = pd.printer;
 }
 
 void printerSettingsChanged(ShellState& shell, UINT message, LPARAM lParam)
 {
+    ExchangeWindowsState& own = exchangeWindowsState();
     if (message == WM_WININICHANGE && !isPrinterSection(lParam))
         return;
-    if (shell.printSetupActive)
-        shell.printSetupActive = 2;
+    if (own.printSetupActive)
+        own.printSetupActive = 2;
     else
         loadDefaultPrinter(shell);
 }
 
 void printSetup(ShellState& shell)
 {
+    ExchangeWindowsState& own = exchangeWindowsState();
     // The printer as it is, to put back on Cancel.
-    const std::optional<PrinterSettings> kept = shell.printerSettings;
-    shell.printSetupActive = 1;
+    const std::optional<PrinterSettings> kept = own.printerSettings;
+    own.printSetupActive = 1;
     PRINTDLG pd;
     pd.hwndOwner = shell.mainWindow;
     pd.Flags = PD_PRINTSETUP;
-    pd.printer = shell.printerSettings;
+    pd.printer = own.printerSettings;
     if (PrintDlg(&pd)) {
-        shell.printerSettings = pd.printer;
+        own.printerSettings = pd.printer;
     } else {
         const DWORD error = CommDlgExtendedError();
         if (error == PDERR_NODEFAULTPRN || error == PDERR_NODEVICES)
             showMessage(shell, IDS_PRINT_SETUP_NO_PRINTER, MB_ICONEXCLAMATION);
         else if (error != 0)
             showMessage(shell, IDS_PRINT_SETUP_DIALOG_FAILED, MB_ICONHAND);
-        shell.printerSettings = kept;
+        own.printerSettings = kept;
     }
-    if (shell.printSetupActive == 2)
+    if (own.printSetupActive == 2)
         loadDefaultPrinter(shell);
-    shell.printSetupActive = 0;
+    own.printSetupActive = 0;
 }
 
-HDC createPrinterDC(ShellState& shell)
+HDC createPrinterDC(const ExchangeWindowsState& own)
 {
     std::string driver, device, port;
-    if (shell.printerSettings) {
-        driver = shell.printerSettings->driver;
-        device = shell.printerSettings->device;
-        port = shell.printerSettings->port;
+    if (own.printerSettings) {
+        driver = own.printerSettings->driver;
+        device = own.printerSettings->device;
+        port = own.printerSettings->port;
     } else {
         // The default printer as "device,driver,port".
         char line[80];
@@ -173,12 +178,13 @@ HDC createPrinterDC(ShellState& shell)
     if (driver.empty() || device.empty() || port.empty())
         return nullptr;
     return CreateDC(driver.c_str(), device.c_str(), port.c_str(),
-                    shell.printerSettings ? &*shell.printerSettings : nullptr);
+                    own.printerSettings ? &*own.printerSettings : nullptr);
 }
 
 void printSchedule(ShellState& shell)
 {
-    HDC dc = createPrinterDC(shell);
+    ExchangeWindowsState& own = exchangeWindowsState();
+    HDC dc = createPrinterDC(own);
     if (!dc) {
         showMessage(shell, IDS_NO_PRINTER, MB_ICONEXCLAMATION);
         SetFocus(shell.mainWindow);
@@ -199,20 +205,20 @@ void printSchedule(ShellState& shell)
     }
 
     enablePrintingWindows(shell, FALSE);
-    shell.printAborted = 0;
+    own.printAborted = 0;
     registerPrintDialogTemplates();
-    shell.printDialog = CreateDialog(shell.hInstance, "PRINTNS", shell.mainWindow, PRINTNSMSGPROC);
+    own.printDialog = CreateDialog(shell.hInstance, "PRINTNS", shell.mainWindow, PRINTNSMSGPROC);
     SetAbortProc(dc, ABORTPROC);
 
     const bool printed = printPages(shell, dc, layout);
 
-    if (!shell.printAborted) {
+    if (!own.printAborted) {
         enablePrintingWindows(shell, TRUE);
-        if (shell.printDialog && IsWindow(shell.printDialog))
-            DestroyWindow(shell.printDialog);
-        shell.printDialog = nullptr;
+        if (own.printDialog && IsWindow(own.printDialog))
+            DestroyWindow(own.printDialog);
+        own.printDialog = nullptr;
     }
-    if (!printed && !shell.printAborted)
+    if (!printed && !own.printAborted)
         showMessage(shell, IDS_PRINTER_ERROR, MB_ICONEXCLAMATION);
     DeleteDC(dc);
     SetFocus(shell.mainWindow);
@@ -220,29 +226,30 @@ void printSchedule(ShellState& shell)
 
 BOOL ABORTPROC(HDC, int)
 {
-    ShellState& shell = shellState();
+    ExchangeWindowsState& own = exchangeWindowsState();
     MSG msg;
-    while (!shell.printAborted && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (!shell.printDialog || !IsDialogMessage(shell.printDialog, &msg)) {
+    while (!own.printAborted && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (!own.printDialog || !IsDialogMessage(own.printDialog, &msg)) {
             TranslateMessage(&msg);
             DispatchMessage(&msg);
         }
     }
-    return shell.printAborted ? FALSE : TRUE;
+    return own.printAborted ? FALSE : TRUE;
 }
 
 LRESULT PRINTNSMSGPROC(HWND dialog, UINT message, WPARAM, LPARAM)
 {
     ShellState& shell = shellState();
+    ExchangeWindowsState& own = exchangeWindowsState();
     switch (message) {
     case WM_INITDIALOG:
         centerOverMain(shell, dialog, 0);
         return TRUE;
     case WM_COMMAND:
-        shell.printAborted = 1;
+        own.printAborted = 1;
         enablePrintingWindows(shell, TRUE);
         DestroyWindow(dialog);
-        shell.printDialog = nullptr;
+        own.printDialog = nullptr;
         return TRUE;
     default:
         return FALSE;

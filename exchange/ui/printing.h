@@ -1,10 +1,10 @@
 // Printing the schedule, and the choice of printer.
 //
-// The program keeps the chosen printer in ShellState::printerSettings (none until a default
-// printer or a Print Setup choice is known). loadDefaultPrinter replaces it with the system's
-// default printer, at start and whenever the default printer changes; Print Setup replaces it
-// with the user's choice, and its Cancel puts back exactly what was there before. A default
-// printer change that arrives while Print Setup is open is applied once the dialog closes.
+// The program keeps the chosen printer in ExchangeWindowsState::printerSettings (none until a
+// default printer or a Print Setup choice is known). loadDefaultPrinter replaces it with the
+// system's default printer, at start and whenever the default printer changes; Print Setup
+// replaces it with the user's choice, and its Cancel puts back exactly what was there before. A
+// default printer change that arrives while Print Setup is open is applied once the dialog closes.
 //
 // Print Schedule lays the report out on the printer's pages (exchange/printlayout.h) and prints
 // them one by one, with the small "Printing" dialog up and every other window of the program
@@ -16,6 +16,7 @@
 
 #include "platform/types.h"
 
+struct ExchangeWindowsState;
 struct ShellState;
 
 void loadDefaultPrinter(ShellState& shell);
@@ -23,7 +24,8 @@ void loadDefaultPrinter(ShellState& shell);
 void printerSettingsChanged(ShellState& shell, UINT message, LPARAM lParam);
 void printSetup(ShellState& shell);       // File > Print Setup
 void printSchedule(ShellState& shell);    // File > Print Schedule, after its checks
-HDC createPrinterDC(ShellState& shell);   // a DC for the chosen printer, or 0
+// A DC for the chosen printer, or 0.
+HDC createPrinterDC(const ExchangeWindowsState& own);
 
 BOOL ABORTPROC(HDC dc, int code);
 LRESULT PRINTNSMSGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

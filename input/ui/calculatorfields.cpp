@@ -5,6 +5,7 @@
 #include "input/expression.h"
 #include "input/moneyformat.h"
 #include "input/ui/calculatorpanel.h"
+#include "input/ui/calculatorwindowsstate.h"
 #include "input/ui/datefield.h"
 #include "input/ui/fieldwindow.h"
 #include "platform/platform.h"
@@ -145,7 +146,8 @@ void commitNumericField(HWND panel, ShellState& shell, int id)
     // would round the stored value and mark the calculation required although nothing changed.
     std::string untouched = text;
     trimLeadingSpaces(untouched);
-    const bool ownText = !untouched.empty() && untouched == ownDisplay(s, id, shell.negativeStyle);
+    const int negativeStyle = calculatorWindowsState().negativeStyle;
+    const bool ownText = !untouched.empty() && untouched == ownDisplay(s, id, negativeStyle);
 
     if (!ownText && cleanFieldText(text) == 1) {
         double value = 0;

@@ -3,6 +3,7 @@
 #include "engine/hooks.h"
 #include "input/moneyformat.h"
 #include "input/ui/calculatorpanel.h"
+#include "input/ui/calculatorwindowsstate.h"
 #include "platform/platform.h"
 #include "resources/calculatordialogs.h"
 #include "uiservices/shellstate.h"
@@ -28,8 +29,8 @@ void putFieldValue(HWND dialog, int controlId, unsigned flags, int width, double
         GetDlgItemText(dialog, controlId, buffer, sizeof buffer);
         fieldText = buffer;
     }
-    const FieldUpdate update = updateFieldValue(fieldText, flags, width, value,
-                                                static_cast<uint8_t>(shell.negativeStyle));
+    const auto negativeStyle = static_cast<uint8_t>(calculatorWindowsState().negativeStyle);
+    const FieldUpdate update = updateFieldValue(fieldText, flags, width, value, negativeStyle);
     if (update.announce && shell.mainWindow)
         SendMessage(shell.mainWindow, WM_CALCSTATE, CALCSTATE_REQUIRED, calculatorLParam(shell));
     if (mode >= FIELD_MODE_READ && mode <= FIELD_MODE_SHOW_ZERO && shell.calculatorWindow)
@@ -60,7 +61,8 @@ void redisplayFieldsForNegativeStyle()
 HBRUSH isNegativeFieldText(HWND control, HDC dc, HBRUSH brush)
 {
     ShellState& shell = shellState();
-    if (!(shell.negativeStyle & NEGATIVE_RED) || GetDlgCtrlID(control) == CALC_START_DATE)
+    const int negativeStyle = calculatorWindowsState().negativeStyle;
+    if (!(negativeStyle & NEGATIVE_RED) || GetDlgCtrlID(control) == CALC_START_DATE)
         return nullptr;
     char buffer[30] = {};
     GetWindowText(control, buffer, sizeof buffer);

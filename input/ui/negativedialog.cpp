@@ -5,10 +5,10 @@
 // the choice the program's for the rest of the run and redisplays the five fields.
 #include "input/moneyformat.h"
 #include "input/ui/calculatorpanel.h"
+#include "input/ui/calculatorwindowsstate.h"
 #include "input/ui/fieldwindow.h"
 #include "platform/platform.h"
 #include "resources/calculatordialogs.h"
-#include "uiservices/shellstate.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ int workingStyle()
     return style;
 }
 
-LRESULT negativeCommand(HWND dialog, ShellState& shell, int id, UINT code)
+LRESULT negativeCommand(HWND dialog, CalculatorWindowsState& own, int id, UINT code)
 {
     if (code != BN_CLICKED)
         return FALSE;
@@ -111,7 +111,7 @@ LRESULT negativeCommand(HWND dialog, ShellState& shell, int id, UINT code)
         return TRUE;
     case NEG_OK:
     case IDOK:
-        shell.negativeStyle = workingStyle();
+        own.negativeStyle = workingStyle();
         EndDialog(dialog, IDOK);
         redisplayFieldsForNegativeStyle();
         return TRUE;
@@ -127,12 +127,12 @@ LRESULT negativeCommand(HWND dialog, ShellState& shell, int id, UINT code)
 
 LRESULT NEGATIVE_MSGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    ShellState& shell = shellState();
+    CalculatorWindowsState& own = calculatorWindowsState();
     switch (message) {
     case WM_INITDIALOG:
-        return initNegative(dialog, shell.negativeStyle);
+        return initNegative(dialog, own.negativeStyle);
     case WM_COMMAND:
-        return negativeCommand(dialog, shell, static_cast<int>(LOWORD(wParam)),
+        return negativeCommand(dialog, own, static_cast<int>(LOWORD(wParam)),
                                HIWORD(static_cast<std::uintptr_t>(lParam)));
     case WM_CLOSE:
         PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);

@@ -10,6 +10,7 @@
 #include "resources/stringtable.h"
 #include "schedule/schedulerows.h"
 #include "schedule/ui/fieldediting.h"
+#include "schedule/ui/schedulewindowsstate.h"
 #include "uiservices/shellstate.h"
 #include "uiservices/windowservices.h"
 
@@ -91,7 +92,7 @@ void refill(ShellState& shell, HWND view, LPARAM lParam)
     const int top = int(SendMessage(list, LB_GETTOPINDEX, 0, 0));
     SendMessage(list, LB_RESETCONTENT, 0, 0);
     SendMessage(list, WM_SETREDRAW, FALSE, 0);
-    shell.scheduleColumns = measureColumns(list);
+    scheduleWindowsState().scheduleColumns = measureColumns(list);
     for (int i = 0; i < s.count; ++i)
         SendMessage(list, LB_INSERTSTRING, WPARAM(-1), LPARAM(i));
     const RefillPlacement place = placeRefill(previous, s.count, top);
@@ -121,7 +122,7 @@ void drawRow(ShellState& shell, const DRAWITEMSTRUCT& item)
     ScheduleRowText row;
     if (!formatScheduleRow(shell.calc, int(item.itemData), row))
         return;
-    const ScheduleColumns& c = shell.scheduleColumns;
+    const ScheduleColumns& c = scheduleWindowsState().scheduleColumns;
     HDC dc = item.hDC;
     const RECT& r = item.rcItem;
     HGDIOBJ old = SelectObject(dc, listFont(item.hwndItem));

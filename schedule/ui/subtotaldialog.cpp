@@ -12,6 +12,7 @@
 #include "resources/stringtable.h"
 #include "schedule/subtotalsettings.h"
 #include "schedule/ui/fieldediting.h"
+#include "schedule/ui/schedulewindowsstate.h"
 #include "schedule/ui/scheduleview.h"
 #include "uiservices/messageboxes.h"
 #include "uiservices/shellstate.h"
@@ -30,16 +31,17 @@ void enableEndDate(HWND dialog, bool on)
 
 void initDialog(ShellState& shell, HWND dialog)
 {
+    ScheduleWindowsState& own = scheduleWindowsState();
     CalcState& s = shell.calc.state;
     shell.subtotalDialog = dialog;
-    shell.subtotalPending = openSubtotalSettings(s);
+    own.subtotalPending = openSubtotalSettings(s);
     for (int id = SUBTOTAL_NONE; id <= SUBTOTAL_END; ++id)
         SendDlgItemMessage(dialog, SUBTOTAL_FREQUENCY, CB_ADDSTRING, 0,
                            reinterpret_cast<LPARAM>(std::string(loadString(id)).c_str()));
     if (s.subtotalFrequency >= SUBTOTAL_NONE && s.subtotalFrequency <= SUBTOTAL_END)
         SendDlgItemMessage(dialog, SUBTOTAL_FREQUENCY, CB_SETCURSEL, WPARAM(s.subtotalFrequency - SUBTOTAL_NONE), 0);
-    if (shell.subtotalPending.endDate != 0) {
-        std::string text = formatDayNumberLong(shell.subtotalPending.endDate);
+    if (own.subtotalPending.endDate != 0) {
+        std::string text = formatDayNumberLong(own.subtotalPending.endDate);
         padForCentring(text, END_DATE_CENTRING_WIDTH);
         SetDlgItemText(dialog, SUBTOTAL_END_DATE, text.c_str());
         enableEndDate(dialog, true);
@@ -53,7 +55,7 @@ void initDialog(ShellState& shell, HWND dialog)
 // Leaving the end-date edit: a valid date becomes the pending end date, an empty edit clears it.
 void commitEndDate(ShellState& shell, HWND dialog)
 {
-    PendingSubtotalSettings& p = shell.subtotalPending;
+    PendingSubtotalSettings& p = scheduleWindowsState().subtotalPending;
     const CalcState& s = shell.calc.state;
     int16_t month = s.startMonth;
     int16_t day = s.startDay;
@@ -72,32 +74,33 @@ void commitEndDate(ShellState& shell, HWND dialog)
 
 void finish(ShellState& shell, HWND dialog, int result)
 {
-    shell.subtotalPending = PendingSubtotalSettings{};
+    scheduleWindowsState().subtotalPending = PendingSubtotalSettings{};
     EndDialog(dialog, result);
     shell.subtotalDialog = nullptr;
 }
 
 void ok(ShellState& shell, HWND dialog)
 {
+    ScheduleWindowsState& own = scheduleWindowsState();
     HWND edit = GetDlgItem(dialog, SUBTOTAL_END_DATE);
     if (GetFocus() == edit)
         SendMessage(dialog, WM_COMMAND, SUBTOTAL_END_DATE, MAKELPARAM(0, EN_KILLFOCUS));
     if (shell.dateEntryPending)
         return;
-    if (const int refusal = checkSubtotalSettings(shell.calc.state, shell.subtotalPending)) {
+    if (const int refusal = checkSubtotalSettings(shell.calc.state, own.subtotalPending)) {
         HWND focus = GetFocus();
         showMessage(shell, refusal, MB_ICONEXCLAMATION);
         if (focus)
             SetFocus(focus);
         return;
     }
-    storeSubtotalSettings(shell.calc, shell.subtotalPending);
+    storeSubtotalSettings(shell.calc, own.subtotalPending);
     finish(shell, dialog, 1);
 }
 
 LRESULT onCommand(ShellState& shell, HWND dialog, int id, UINT code)
 {
-    PendingSubtotalSettings& p = shell.subtotalPending;
+    PendingSubtotalSettings& p = scheduleWindowsState().subtotalPending;
     switch (id) {
     case SUBTOTAL_FREQUENCY:
         if (code == CBN_SELCHANGE) {

@@ -4,6 +4,7 @@
 
 #include "engine/calculation.h"
 #include "engine/headlesshooks.h"
+#include "engine/merge.h"
 #include "enginetestsupport.h"
 
 namespace {

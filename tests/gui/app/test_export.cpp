@@ -8,6 +8,7 @@
 #include "controls/nsdll.h"
 #include "engine/calculation.h"
 #include "exchange/safesave.h"
+#include "exchange/ui/exchangewindowsstate.h"
 #include "platform/dialogs/commdlg.h"
 #include "platform/system/process.h"
 #include "schedule/reporttext.h"
@@ -285,7 +286,7 @@ TEST_F(ExportTest, AFileThatCannotBeMadeOrWrittenSaysSoAndKeepsThePreviousFile)
     EXPECT_EQ(boxes()[2].text, "Error writing export text file. Check available disk space.");
     EXPECT_EQ(boxes()[2].style & 0xF0, static_cast<UINT>(MB_ICONHAND));
     EXPECT_EQ(readFile(path("ns_file.txt")), "previous text");
-    EXPECT_EQ(shell().meterDialog, nullptr) << "the meter was closed";
+    EXPECT_EQ(exchangeWindowsState().meterDialog, nullptr) << "the meter was closed";
 
     const std::string missing = path("gone");
     shell().currentDirectory = missing;
@@ -376,7 +377,7 @@ TEST_F(ExportTest, ALongScheduleShowsTheMeterAndPaintsEachPositionAtOnce)
             EXPECT_EQ(meterLog().caption, "Creating Text File... / Percentage complete:");
         }
         EXPECT_EQ(readFile(path("ns_file.txt")), fileReportOf(shell().calc));
-        EXPECT_EQ(shell().meterDialog, nullptr);
+        EXPECT_EQ(exchangeWindowsState().meterDialog, nullptr);
         recorded();
         program_.reset();
         program_ = std::make_unique<Program>();

@@ -297,7 +297,7 @@ TEST_F(PanelDialogTest, TheMinusSignCanBeLeftOutOnlyInsideBrackets)
     EXPECT_TRUE(signBackWithoutBrackets);
     EXPECT_TRUE(positionBack);
     EXPECT_TRUE(suppressGrayAgain);
-    EXPECT_EQ(shell().negativeStyle, 0x28);
+    EXPECT_EQ(calculatorWindowsState().negativeStyle, 0x28);
 }
 
 TEST_F(PanelDialogTest, WithRedOnANegativeFieldIsDrawnInDarkRed)
@@ -320,7 +320,7 @@ TEST_F(PanelDialogTest, WithRedOnANegativeFieldIsDrawnInDarkRed)
     inDialog({[](HWND d) { clickControl(d, NEG_RED); }, [](HWND d) { clickControl(d, NEG_OK); }});
     choose(IDM_NEGATIVE_NUMBERS);
     untilClosed();
-    EXPECT_EQ(shell().negativeStyle, 0x29);
+    EXPECT_EQ(calculatorWindowsState().negativeStyle, 0x29);
     EXPECT_GT(redPixels(CALC_PAYMENT_EDIT), 10);
     EXPECT_EQ(redPixels(CALC_PRINCIPAL_EDIT), 0);
     EXPECT_EQ(redPixels(CALC_START_DATE), 0);

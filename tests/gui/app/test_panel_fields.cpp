@@ -96,7 +96,7 @@ TEST_F(PanelTest, AFieldLeftUntouchedKeepsItsValueInEveryNegativeLook)
     typeInto(CALC_BALLOON_EDIT, "-1234.5678");
     SendMessage(shell().mainWindow, WM_CALCSTATE, CALCSTATE_VALID, 1);
     for (int style : {0x28, 0x24, 0x30, 0x2A, 0x26, 0x32, 0x0A}) {
-        shell().negativeStyle = style;
+        calculatorWindowsState().negativeStyle = style;
         redisplayFieldsForNegativeStyle();
         const std::string look = shown(CALC_BALLOON_EDIT);
         click(CALC_BALLOON_EDIT);

@@ -8,6 +8,7 @@
 #include "engine/calendar.h"
 #include "engine/schedulestore.h"
 #include "exchange/printlayout.h"
+#include "exchange/ui/exchangewindowsstate.h"
 #include "schedule/reporttext.h"
 
 #include <QAbstractButton>
@@ -140,8 +141,8 @@ protected:
 
 TEST_F(PrintingOnQueue, TheScheduleComesOutOfTheDefaultQueuePageByPage)
 {
-    ASSERT_TRUE(shell().printerSettings) << "the default queue was loaded at start";
-    EXPECT_EQ(shell().printerSettings->device, PrivateCups::QUEUE);
+    ASSERT_TRUE(exchangeWindowsState().printerSettings) << "the default queue was loaded at start";
+    EXPECT_EQ(exchangeWindowsState().printerSettings->device, PrivateCups::QUEUE);
     // Three schedules go to the queue one after the other; their PDFs are read afterwards.
     struct Job {
         int entries;
@@ -154,14 +155,14 @@ TEST_F(PrintingOnQueue, TheScheduleComesOutOfTheDefaultQueuePageByPage)
     jobs[2].entries = 1161;
     for (Job& job : jobs) {
         scheduleOf(job.entries);
-        job.layout = layoutOn(*shell().printerSettings);
+        job.layout = layoutOn(*exchangeWindowsState().printerSettings);
         const size_t printed = printedDocuments().size();
         choose(PRINT_SCHEDULE);
         ASSERT_EQ(printedDocuments().size(), printed + 1) << cups_.errorLog();
         job.id = printedDocuments().back().jobId;
         EXPECT_EQ(printedDocuments().back().pages, job.layout.pageCount);
         EXPECT_TRUE(IsWindowEnabled(shell().mainWindow));
-        EXPECT_EQ(shell().printDialog, nullptr);
+        EXPECT_EQ(exchangeWindowsState().printDialog, nullptr);
     }
     for (Job& job : jobs) {
         scheduleOf(job.entries);
@@ -174,7 +175,7 @@ TEST_F(PrintingOnQueue, TheScheduleComesOutOfTheDefaultQueuePageByPage)
 TEST_F(PrintingOnQueue, PrintSetupCancelKeepsThePrinterAndAChangeMeanwhileIsAppliedAfter)
 {
     const PrinterSettings chosen = pdfFile("chosen.pdf");
-    shell().printerSettings = chosen;
+    exchangeWindowsState().printerSettings = chosen;
     bool shown = false;
     later(100, [&] {
         auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
@@ -189,9 +190,9 @@ TEST_F(PrintingOnQueue, PrintSetupCancelKeepsThePrinterAndAChangeMeanwhileIsAppl
     });
     choose(PRINT_SETUP);
     EXPECT_TRUE(shown) << "Qt's printer dialog opened";
-    ASSERT_TRUE(shell().printerSettings);
-    EXPECT_EQ(*shell().printerSettings, chosen) << "Cancel restores the printer exactly";
-    EXPECT_EQ(shell().printSetupActive, 0);
+    ASSERT_TRUE(exchangeWindowsState().printerSettings);
+    EXPECT_EQ(*exchangeWindowsState().printerSettings, chosen) << "Cancel restores the printer exactly";
+    EXPECT_EQ(exchangeWindowsState().printSetupActive, 0);
 
     // OK takes the printer chosen in the dialog.
     later(100, [&] {
@@ -205,33 +206,33 @@ TEST_F(PrintingOnQueue, PrintSetupCancelKeepsThePrinterAndAChangeMeanwhileIsAppl
         dialog->accept();
     });
     choose(PRINT_SETUP);
-    ASSERT_TRUE(shell().printerSettings);
-    EXPECT_EQ(shell().printerSettings->driver, "CUPS");
-    EXPECT_EQ(shell().printerSettings->device, PrivateCups::QUEUE);
+    ASSERT_TRUE(exchangeWindowsState().printerSettings);
+    EXPECT_EQ(exchangeWindowsState().printerSettings->driver, "CUPS");
+    EXPECT_EQ(exchangeWindowsState().printerSettings->device, PrivateCups::QUEUE);
 
     // The default queue changes while the dialog is open: applied once it closes.
     ASSERT_EQ(cups_.addQueue("second"), "");
     checkPrinterChanges();   // a new queue is a printer change too: the default is loaded
-    EXPECT_EQ(shell().printerSettings->device, PrivateCups::QUEUE);
-    shell().printerSettings = chosen;
+    EXPECT_EQ(exchangeWindowsState().printerSettings->device, PrivateCups::QUEUE);
+    exchangeWindowsState().printerSettings = chosen;
     later(100, [&] {
         ASSERT_TRUE(cups_.lpadmin({"-d", "second"}));
         checkPrinterChanges();
-        EXPECT_EQ(shell().printSetupActive, 2) << "the change waits for the dialog";
-        EXPECT_EQ(*shell().printerSettings, chosen);
+        EXPECT_EQ(exchangeWindowsState().printSetupActive, 2) << "the change waits for the dialog";
+        EXPECT_EQ(*exchangeWindowsState().printerSettings, chosen);
         if (QWidget* dialog = QApplication::activeModalWidget())
             static_cast<QDialog*>(dialog)->reject();
     });
     choose(PRINT_SETUP);
-    ASSERT_TRUE(shell().printerSettings);
-    EXPECT_EQ(shell().printerSettings->device, "second");
-    EXPECT_EQ(shell().printSetupActive, 0);
+    ASSERT_TRUE(exchangeWindowsState().printerSettings);
+    EXPECT_EQ(exchangeWindowsState().printerSettings->device, "second");
+    EXPECT_EQ(exchangeWindowsState().printSetupActive, 0);
 
     // Outside the dialog a change is applied at once.
     ASSERT_TRUE(cups_.lpadmin({"-d", PrivateCups::QUEUE}));
     checkPrinterChanges();
     pump();
-    EXPECT_EQ(shell().printerSettings->device, PrivateCups::QUEUE);
+    EXPECT_EQ(exchangeWindowsState().printerSettings->device, PrivateCups::QUEUE);
 }
 
 TEST_F(PrintingOnQueue, AQueueThatRefusesTheJobSaysPrinterError)
@@ -243,28 +244,28 @@ TEST_F(PrintingOnQueue, AQueueThatRefusesTheJobSaysPrinterError)
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].text, "Printer error.  Could not print table.");
     EXPECT_TRUE(IsWindowEnabled(shell().mainWindow));
-    EXPECT_EQ(shell().printDialog, nullptr);
+    EXPECT_EQ(exchangeWindowsState().printDialog, nullptr);
 }
 
 TEST_F(PrintingTest, AScheduleOnAPdfFileWithoutThePrintingService)
 {
-    shell().printerSettings = pdfFile("schedule.pdf");
+    exchangeWindowsState().printerSettings = pdfFile("schedule.pdf");
     for (int entries : {0, 40}) {
         scheduleOf(entries);
         choose(PRINT_SCHEDULE);
-        expectPrintedSchedule(pdfPages(path("schedule.pdf")), layoutOn(*shell().printerSettings));
+        expectPrintedSchedule(pdfPages(path("schedule.pdf")), layoutOn(*exchangeWindowsState().printerSettings));
     }
 }
 
 TEST_F(PrintingTest, CancelStopsTheJobAtOnceWithoutAWord)
 {
-    shell().printerSettings = pdfFile("cancelled.pdf");
+    exchangeWindowsState().printerSettings = pdfFile("cancelled.pdf");
     scheduleOf(1161);
     const size_t printed = printedDocuments().size();
     bool clicked = false;
     // Once the job runs (the Printing dialog is up), Cancel is clicked.
     std::function<void()> cancelWhenPrinting = [&] {
-        HWND dialog = shell().printDialog;
+        HWND dialog = exchangeWindowsState().printDialog;
         if (!dialog) {
             later(0, cancelWhenPrinting);
             return;
@@ -279,8 +280,8 @@ TEST_F(PrintingTest, CancelStopsTheJobAtOnceWithoutAWord)
     later(0, cancelWhenPrinting);
     choose(PRINT_SCHEDULE);   // the watchdog fails the test on any message box
     EXPECT_TRUE(clicked);
-    EXPECT_EQ(shell().printAborted, 1);
-    EXPECT_EQ(shell().printDialog, nullptr);
+    EXPECT_EQ(exchangeWindowsState().printAborted, 1);
+    EXPECT_EQ(exchangeWindowsState().printDialog, nullptr);
     EXPECT_TRUE(IsWindowEnabled(shell().mainWindow));
     EXPECT_TRUE(IsWindowEnabled(shell().calculatorWindow));
     EXPECT_EQ(printedDocuments().size(), printed) << "nothing was handed over";
@@ -302,12 +303,12 @@ TEST_F(PrintingTest, TheCommandsAnswersWhenItCannotPrint)
          "Low memory; cannot print. Try closing some applications."},
         {"no printer at all",
          [&] {
-             shell().printerSettings.reset();
+             exchangeWindowsState().printerSettings.reset();
              cupsSetServer(path("no-cups.sock").c_str());
          },
          "Failed to find printer. Use Control Panel to install and select a default printer."},
         {"a PDF file in a folder that does not exist",
-         [&] { shell().printerSettings = pdfFile("missing/schedule.pdf"); },
+         [&] { exchangeWindowsState().printerSettings = pdfFile("missing/schedule.pdf"); },
          "Printer error.  Could not print table."},
         {"paper too short for a row below the header block",
          [&] {
@@ -315,13 +316,13 @@ TEST_F(PrintingTest, TheCommandsAnswersWhenItCannotPrint)
              label.pageSizeId = -1;
              label.pageWidthMm = 100;
              label.pageHeightMm = 80;
-             shell().printerSettings = label;
+             exchangeWindowsState().printerSettings = label;
          },
          "Printer error.  Could not print table."},
     };
     for (const Case& c : cases) {
         scheduleOf(40);
-        shell().printerSettings = pdfFile("ok.pdf");
+        exchangeWindowsState().printerSettings = pdfFile("ok.pdf");
         setFreeSpaceForTesting(std::nullopt);
         c.arrange();
         answerBoxes({IDOK});
@@ -335,7 +336,7 @@ TEST_F(PrintingTest, TheCommandsAnswersWhenItCannotPrint)
     EXPECT_FALSE(QFile::exists(QString::fromStdString(path("label.pdf"))));
 
     // Print Setup without any printer says so.
-    shell().printerSettings.reset();
+    exchangeWindowsState().printerSettings.reset();
     answerBoxes({IDOK});
     boxes_.clear();
     choose(PRINT_SETUP);

@@ -101,7 +101,7 @@ protected:
     }
 
     std::string fieldText(int id) { return getWindowText(item(id)); }
-    std::string statusText() { return std::string(shell().statusBar.shownText()); }
+    std::string statusText() { return std::string(programWindowsState().statusBar.shownText()); }
     int calcState() { return int(SendMessage(shell().mainWindow, WM_CALCSTATE, CALCSTATE_QUERY, 0)); }
 
     // Whether a menu item can be chosen when its menu opens.

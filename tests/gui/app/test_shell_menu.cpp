@@ -218,7 +218,7 @@ TEST_F(MenuTest, AboutAndCreditsKeepTheProgramWaitingUntilTheyClose)
         mainEnabledUnderAbout = IsWindowEnabled(shell().mainWindow);
         QWidget* credits = widgetOf(GetDlgItem(about, ABOUT_CREDITS));
         later(350, [&, about] {
-            ballMoved = shell().credits.frame >= 2;
+            ballMoved = programWindowsState().credits.frame >= 2;
             HWND creditsBox = activeModalWindow();
             QWidget* ok = widgetOf(GetDlgItem(creditsBox, CREDITS_OK));
             QTest::mouseClick(ok, Qt::LeftButton, Qt::NoModifier, ok->rect().center());
@@ -238,7 +238,7 @@ TEST_F(MenuTest, AboutAndCreditsKeepTheProgramWaitingUntilTheyClose)
     EXPECT_TRUE(ballMoved);
     EXPECT_FALSE(mainEnabledAfterCredits) << "Credits gave the main window back while About was up";
     EXPECT_EQ(activeModalWindow(), nullptr);
-    EXPECT_EQ(shell().aboutDialog, nullptr);
+    EXPECT_EQ(programWindowsState().aboutDialog, nullptr);
     EXPECT_TRUE(IsWindowEnabled(shell().mainWindow));
 }
 

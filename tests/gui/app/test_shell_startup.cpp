@@ -15,7 +15,7 @@
 TEST_F(ShellTest, DashIStartsWithTheCalculatorAtOnce)
 {
     start({"-i"});
-    EXPECT_EQ(shell().introWindow, nullptr);
+    EXPECT_EQ(programWindowsState().introWindow, nullptr);
     ASSERT_NE(calculator(), nullptr);
     EXPECT_TRUE(IsWindowVisible(shell().mainWindow));
     EXPECT_TRUE(IsWindowVisible(calculator()));
@@ -42,23 +42,23 @@ TEST_F(ShellTest, TheMainWindowIsSizedFromTheDialogBaseUnitsAndHoldsTheStatusBar
     POINT viewBottom{view.left, view.bottom};
     ScreenToClient(shell().mainWindow, &viewBottom);
     // The calculator is not cut off by the status bar, and the bar runs along the bottom.
-    EXPECT_LE(viewBottom.y, shell().statusBar.bar().top);
-    EXPECT_EQ(shell().statusBar.bar().bottom, client.bottom);
+    EXPECT_LE(viewBottom.y, programWindowsState().statusBar.bar().top);
+    EXPECT_EQ(programWindowsState().statusBar.bar().bottom, client.bottom);
 }
 
 TEST_F(ShellTest, TheIntroShowsUntilAKeyIsPressedThenTheCalculator)
 {
     start({});
-    ASSERT_NE(shell().introWindow, nullptr);
+    ASSERT_NE(programWindowsState().introWindow, nullptr);
     EXPECT_EQ(calculator(), nullptr);
     EXPECT_FALSE(IsWindowVisible(shell().mainWindow));
     RECT intro;
-    GetWindowRect(shell().introWindow, &intro);
+    GetWindowRect(programWindowsState().introWindow, &intro);
     EXPECT_EQ(intro.right - intro.left, 300);
     EXPECT_EQ(intro.bottom - intro.top, 153);
 
-    key(widgetOf(shell().introWindow), Qt::Key_Space);
-    EXPECT_EQ(shell().introWindow, nullptr);
+    key(widgetOf(programWindowsState().introWindow), Qt::Key_Space);
+    EXPECT_EQ(programWindowsState().introWindow, nullptr);
     ASSERT_NE(calculator(), nullptr);
     EXPECT_TRUE(IsWindowVisible(shell().mainWindow));
 }
@@ -66,21 +66,21 @@ TEST_F(ShellTest, TheIntroShowsUntilAKeyIsPressedThenTheCalculator)
 TEST_F(ShellTest, TheIntroGoesByItselfAfterASecond)
 {
     start({});
-    ASSERT_NE(shell().introWindow, nullptr);
+    ASSERT_NE(programWindowsState().introWindow, nullptr);
     EXPECT_TRUE(QTest::qWaitFor(
         [this] {
             pump();
             return calculator() != nullptr;
         },
         5000));
-    EXPECT_EQ(shell().introWindow, nullptr);
+    EXPECT_EQ(programWindowsState().introWindow, nullptr);
 }
 
 TEST_F(ShellTest, WithoutATimerTheIntroEndsAtOnce)
 {
     setTimerLimitForTesting(0);
     start({});
-    EXPECT_EQ(shell().introWindow, nullptr);
+    EXPECT_EQ(programWindowsState().introWindow, nullptr);
     EXPECT_NE(calculator(), nullptr);
 }
 
@@ -153,16 +153,16 @@ TEST_F(ShellTest, StartedAsAnIconTheStatusBarIsLaidOutWhenTheIconIsOpened)
     std::vector<std::string> arguments = {"nsumwisese", "-iconic"};
     ASSERT_EQ(program_->start(startupFromArguments(arguments)), 0);
     EXPECT_TRUE(IsIconic(shell().mainWindow));
-    EXPECT_EQ(shell().startedMinimized, 1);
+    EXPECT_EQ(programWindowsState().startedMinimized, 1);
     pump();
     ASSERT_NE(calculator(), nullptr);
     EXPECT_TRUE(IsIconic(shell().mainWindow));
-    EXPECT_FALSE(shell().statusBar.laidOut());
+    EXPECT_FALSE(programWindowsState().statusBar.laidOut());
 
     ShowWindow(shell().mainWindow, SW_RESTORE);
     pump();
-    EXPECT_EQ(shell().startedMinimized, 0);
-    EXPECT_TRUE(shell().statusBar.laidOut());
+    EXPECT_EQ(programWindowsState().startedMinimized, 0);
+    EXPECT_TRUE(programWindowsState().statusBar.laidOut());
 }
 
 TEST_F(ShellTest, TheClickThatActivatesTheProgramDoesNotPressAButton)

@@ -66,8 +66,8 @@ TEST_F(StatusTest, ThePaneShowsEachStateAndStaysFramed)
     GetClientRect(shell().mainWindow, &client);
     const int dy = picture.height() - client.bottom;
     const auto at = [&](int x, int y) { return picture.pixelColor(x, y + dy); };
-    const RECT bar = shell().statusBar.bar();
-    const RECT pane = shell().statusBar.pane();
+    const RECT bar = programWindowsState().statusBar.bar();
+    const RECT pane = programWindowsState().statusBar.pane();
     EXPECT_EQ(at(pane.left + 20, pane.top), QColor(0, 0, 0));
     EXPECT_EQ(at(pane.left, pane.top + 5), QColor(0, 0, 0));
     EXPECT_EQ(at(pane.left + 20, pane.bottom), QColor(255, 255, 255));
