@@ -9,6 +9,7 @@
 #include "cli/clirequest.h"
 #include "engine/calculation.h"
 #include "engine/hooks.h"
+#include "engine/variables.h"
 #include "schedule/reporttext.h"
 
 namespace {
@@ -105,6 +106,18 @@ public:
         *at++ = '"';
         std::memcpy(at, name, N - 1);
         at += N - 1;
+        *at++ = '"';
+        *at++ = ':';
+        done(at);
+        first_ = true;
+    }
+    // A key that is one of this program's names, not a literal.
+    void keyName(std::string_view name)
+    {
+        char* at = room(name.size() + 4);
+        at = separate(at);
+        *at++ = '"';
+        at = copy(at, name);
         *at++ = '"';
         *at++ = ':';
         done(at);
@@ -261,17 +274,6 @@ private:
     bool first_ = true;
 };
 
-double variableValue(const CalcState& s, int variableId)
-{
-    switch (variableId) {
-    case VAR_PERIODS: return s.periods;
-    case VAR_RATE: return s.annualRate;
-    case VAR_PRINCIPAL: return s.principal;
-    case VAR_PAYMENT: return s.payment;
-    default: return s.balloon;
-    }
-}
-
 int entryCount(const Calculation& calc)
 {
     const int count = calc.state.count;
@@ -289,21 +291,16 @@ std::string shortest(double value)
 // value.
 void writeCalculation(const CalcState& s, JsonWriter& json, int solvedVariable, std::string_view solvedText)
 {
-    const auto variable = [&](auto& name, int variableId, double value) {
-        json.key(name);
-        if (variableId == solvedVariable)
-            json.raw(solvedText);
-        else
-            json.number(value);
-    };
     json.key("calculation");
     json.open('{');
     json.words("kind", kindWord(s.kind));
-    variable("periods", VAR_PERIODS, s.periods);
-    variable("rate", VAR_RATE, s.annualRate);
-    variable("principal", VAR_PRINCIPAL, s.principal);
-    variable("payment", VAR_PAYMENT, s.payment);
-    variable("balloon", VAR_BALLOON, s.balloon);
+    for (const VariableInfo& v : VARIABLE_TABLE) {
+        json.keyName(v.name);
+        if (v.id == solvedVariable)
+            json.raw(solvedText);
+        else
+            json.number(s.*v.value);
+    }
     if (s.startDay != 0 || s.startMonth != 0 || s.startYear != 0)
         json.date("start", s.startDay, s.startMonth, s.startYear);
     else
@@ -414,16 +411,17 @@ void appendOutcomeJson(std::string& text, const Calculation& calc, const Outcome
     if (line > 0)
         json.integer("line", line);
     json.words("state", stateWord(outcome.calculationState));
+    const VariableInfo* solvedVariable = variableById(outcome.solvedVariable);
     json.key("solved");
-    if (outcome.solvedVariable)
-        json.word(variableName(outcome.solvedVariable));
+    if (solvedVariable)
+        json.word(solvedVariable->name);
     else
         json.null();
     json.key("value");
     char solved[40];
     std::string_view solvedText = "null";
-    if (outcome.solvedVariable) {
-        const double value = variableValue(calc.state, outcome.solvedVariable);
+    if (solvedVariable) {
+        const double value = calc.state.*solvedVariable->value;
         if (std::isfinite(value))
             solvedText = std::string_view(solved, static_cast<size_t>(writeShortest(solved, value) - solved));
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/calculation.h"
+#include "engine/variables.h"
 #include "exchange/calcfile.h"
 #include "exchange/filestream.h"
 #include "input/datetext.h"
@@ -49,10 +50,6 @@ constexpr Word SUBTOTAL_FREQUENCIES[] = {
     {"none", SUBTOTAL_NONE},     {"monthly", SUBTOTAL_MONTHLY}, {"quarterly", SUBTOTAL_QUARTERLY},
     {"annual", SUBTOTAL_ANNUAL}, {"end", SUBTOTAL_END},
 };
-constexpr Word VARIABLES[] = {
-    {"periods", VAR_PERIODS},     {"rate", VAR_RATE},       {"principal", VAR_PRINCIPAL},
-    {"payment", VAR_PAYMENT},     {"balloon", VAR_BALLOON},
-};
 
 template <size_t N>
 int16_t valueOf(const Word (&table)[N], std::string_view word)
@@ -78,6 +75,14 @@ std::string wordList(const Word (&table)[N])
     std::string list;
     for (const Word& w : table)
         list += (list.empty() ? "" : ", ") + std::string(w.word);
+    return list;
+}
+
+std::string variableWordList()
+{
+    std::string list;
+    for (const VariableInfo& v : VARIABLE_TABLE)
+        list += (list.empty() ? "" : ", ") + std::string(v.name);
     return list;
 }
 
@@ -347,6 +352,25 @@ constexpr RequestKey REQUEST_KEYS[] = {
     {"save", &SolveRequest::save},
 };
 
+// The request's text of each variable, in the order of VARIABLE_TABLE: the key named as the
+// variable.
+constexpr auto VARIABLE_KEYS = [] {
+    std::array<std::optional<std::string> SolveRequest::*, std::size(VARIABLE_TABLE)> keys {};
+    for (size_t v = 0; v < keys.size(); ++v)
+        for (const RequestKey& key : REQUEST_KEYS)
+            if (key.first == VARIABLE_TABLE[v].name)
+                keys[v] = key.second;
+    return keys;
+}();
+static_assert(
+    [] {
+        for (auto key : VARIABLE_KEYS)
+            if (key == nullptr)
+                return false;
+        return true;
+    }(),
+    "a variable without its key");
+
 // parseBatchLine empties a request through these keys: they must reach every option.
 static_assert(sizeof(SolveRequest) == sizeof(std::string) + 16 * sizeof(std::optional<std::string>),
               "an option of SolveRequest without a key");
@@ -523,8 +547,17 @@ Today todayFromClock()
             static_cast<int16_t>(local.tm_year + 1900)};
 }
 
-int variableIdOf(std::string_view name) { return valueOf(VARIABLES, name); }
-std::string_view variableName(int variableId) { return wordOf(VARIABLES, static_cast<int16_t>(variableId)); }
+int variableIdOf(std::string_view name)
+{
+    const VariableInfo* v = variableByName(name);
+    return v ? v->id : 0;
+}
+
+std::string_view variableName(int variableId)
+{
+    const VariableInfo* v = variableById(variableId);
+    return v ? v->name : std::string_view();
+}
 int16_t kindOf(std::string_view word) { return valueOf(KINDS, word); }
 int16_t paymentFrequencyOf(std::string_view word) { return valueOf(PAYMENT_FREQUENCIES, word); }
 int16_t compoundFrequencyOf(std::string_view word) { return valueOf(COMPOUND_FREQUENCIES, word); }
@@ -545,9 +578,7 @@ int commitFieldText(std::string_view fieldText, int variableId, double& variable
         variable = 0.0;
         return 1;
     }
-    const unsigned kind = variableId == VAR_PERIODS ? FIELD_WHOLE
-                          : variableId == VAR_RATE  ? FIELD_PERCENT
-                                                    : FIELD_MONEY;
+    const unsigned kind = variableById(variableId)->shown;  // the field kinds' bits
     // Digits with at most one decimal point are no expression, and the field reads them as
     // they are (a lone point as 0).
     if (isPlainDecimal(text)) {
@@ -647,11 +678,11 @@ int parseBatchLine(std::string_view line, SolveRequest& request, RequestError& e
         }
     }
     if (!solveGiven) {
-        error = {"\"solve\" is missing (one of " + wordList(VARIABLES) + ")", 0};
+        error = {"\"solve\" is missing (one of " + variableWordList() + ")", 0};
         return 0;
     }
     if (variableIdOf(request.solve) == 0) {
-        error = {"unknown variable \"" + request.solve + "\" to solve (one of " + wordList(VARIABLES) + ")", 0};
+        error = {"unknown variable \"" + request.solve + "\" to solve (one of " + variableWordList() + ")", 0};
         return 0;
     }
     return 1;
@@ -729,28 +760,22 @@ int buildCalculation(const SolveRequest& request, const StartDate& today, Calcul
         std::memcpy(s.title, title.data(), title.size());
     }
 
-    const std::pair<const std::optional<std::string>*, int> fields[] = {
-        {&request.periods, VAR_PERIODS}, {&request.rate, VAR_RATE},
-        {&request.principal, VAR_PRINCIPAL}, {&request.payment, VAR_PAYMENT},
-        {&request.balloon, VAR_BALLOON},
-    };
-    for (const auto& [text, variableId] : fields) {
-        if (!*text)
+    for (size_t k = 0; k < std::size(VARIABLE_TABLE); ++k) {
+        const VariableInfo& v = VARIABLE_TABLE[k];
+        const std::optional<std::string>& text = request.*VARIABLE_KEYS[k];
+        if (!text)
             continue;
-        double& variable = variableId == VAR_PERIODS ? s.periods
-                           : variableId == VAR_RATE  ? s.annualRate
-                           : variableId == VAR_PRINCIPAL ? s.principal
-                           : variableId == VAR_PAYMENT   ? s.payment
-                                                         : s.balloon;
-        if (!isShownNumber(**text, variableId) && !isExpression(**text)) {
-            error = {std::string(variableName(variableId)) + ": \"" + **text +
+        const int variableId = v.id;
+        double& variable = s.*v.value;
+        if (!isShownNumber(*text, variableId) && !isExpression(*text)) {
+            error = {std::string(v.name) + ": \"" + *text +
                          "\" is not a number (digits, one decimal point, $ , brackets and a leading or "
                          "trailing minus, or an arithmetic expression)",
                      0};
             return 0;
         }
-        if (!commitFieldText(**text, variableId, variable)) {
-            error = {std::string(variableName(variableId)) + ": " + std::string(FIELD_TEXT_FORMULA_ERROR), 0};
+        if (!commitFieldText(*text, variableId, variable)) {
+            error = {std::string(v.name) + ": " + std::string(FIELD_TEXT_FORMULA_ERROR), 0};
             return 0;
         }
     }

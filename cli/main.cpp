@@ -13,10 +13,17 @@
 #include "cli/clirun.h"
 #include "desktop/version.h"
 #include "engine/calculation.h"
+#include "engine/variables.h"
 
 namespace {
 
-const std::vector<std::string> VARIABLE_WORDS = {"periods", "rate", "principal", "payment", "balloon"};
+std::vector<std::string> variableWords()
+{
+    std::vector<std::string> words;
+    for (const VariableInfo& v : VARIABLE_TABLE)
+        words.emplace_back(v.name);
+    return words;
+}
 const std::vector<std::string> FORMAT_WORDS = {"text", "json", "csv"};
 const std::vector<std::string> LINE_END_WORDS = {"crlf", "lf"};
 
@@ -96,7 +103,7 @@ int main(int argc, char** argv)
     CLI::App* solve = app.add_subcommand("solve", "Solve for one variable from the other four.");
     solve->add_option("VARIABLE", request.solve, "The variable to solve for")
         ->required()
-        ->check(CLI::IsMember(VARIABLE_WORDS));
+        ->check(CLI::IsMember(variableWords()));
     solve->add_option("--kind", request.kind, "loan or savings (default loan)")
         ->check(CLI::IsMember({"loan", "savings"}));
     solve->add_option("--periods", request.periods, "Number of payments or deposits");

@@ -1,6 +1,7 @@
 #include "input/ui/calculatorfields.h"
 
 #include "engine/hooks.h"
+#include "engine/variables.h"
 #include "input/datetext.h"
 #include "input/expression.h"
 #include "input/moneyformat.h"
@@ -33,45 +34,34 @@ std::string ownDisplay(CalcState& s, int fieldId, int negativeStyle)
     return text;
 }
 
+// The row of a numeric field; Balloon (Future Value) for any other id.
+const VariableInfo& variableOfFieldId(int fieldId)
+{
+    const VariableInfo* v = variableByField(fieldId);
+    return v ? *v : *variableById(VAR_BALLOON);
+}
+
 }  // namespace
 
 bool isNumericEdit(int id)
 {
-    for (int edit : NUMERIC_EDITS)
-        if (edit == id)
-            return true;
-    return false;
+    return variableByField(id) != nullptr;
 }
 
 int buttonOfField(int fieldId)
 {
-    switch (fieldId) {
-    case CALC_PERIODS_EDIT: return CALC_PERIODS_BUTTON;
-    case CALC_RATE_EDIT: return CALC_RATE_BUTTON;
-    case CALC_PRINCIPAL_EDIT: return CALC_PRINCIPAL_BUTTON;
-    case CALC_PAYMENT_EDIT: return CALC_PAYMENT_BUTTON;
-    default: return CALC_BALLOON_BUTTON;
-    }
+    return variableOfFieldId(fieldId).id;
 }
 
 double& variableOfField(CalcState& s, int fieldId)
 {
-    switch (fieldId) {
-    case CALC_PERIODS_EDIT: return s.periods;
-    case CALC_RATE_EDIT: return s.annualRate;
-    case CALC_PRINCIPAL_EDIT: return s.principal;
-    case CALC_PAYMENT_EDIT: return s.payment;
-    default: return s.balloon;
-    }
+    return s.*variableOfFieldId(fieldId).value;
 }
 
 unsigned kindOfField(int fieldId)
 {
-    switch (fieldId) {
-    case CALC_PERIODS_EDIT: return FIELD_WHOLE;
-    case CALC_RATE_EDIT: return FIELD_PERCENT;
-    default: return FIELD_MONEY;
-    }
+    // The engine's display kinds are the field kinds' bits.
+    return variableOfFieldId(fieldId).shown;
 }
 
 long announceCalcState(ShellState& shell, int code)
@@ -170,7 +160,8 @@ void restoreFieldsBeforeSolve(HWND panel, ShellState& shell)
     CalcState& s = shell.calc.state;
     s.ratePerSchedule = 0;
     s.paymentPerSchedule = 0;
-    for (int id : NUMERIC_EDITS) {
+    for (const VariableInfo& v : VARIABLE_TABLE) {
+        const int id = v.fieldId;
         char buffer[40] = {};
         GetDlgItemText(panel, id, buffer, sizeof buffer);
         std::string text = buffer;
@@ -225,14 +216,9 @@ void showCalculatorValues()
     if (!panel)
         return;
     CalcState& s = shell.calc.state;
-    const unsigned show = FIELD_NUMERIC | FIELD_MODE_SHOW;
-    putFieldValue(panel, CALC_PERIODS_EDIT, show | FIELD_WHOLE, FIELD_WIDTH, s.periods);
-    putFieldValue(panel, CALC_PRINCIPAL_EDIT, show | FIELD_MONEY, FIELD_WIDTH, s.principal);
-    putFieldValue(panel, CALC_BALLOON_EDIT, show | FIELD_MONEY, FIELD_WIDTH, s.balloon);
-    putFieldValue(panel, CALC_RATE_EDIT,
-                  s.ratePerSchedule ? FIELD_MODE_PER_SCHEDULE : show | FIELD_PERCENT, FIELD_WIDTH,
-                  s.annualRate);
-    putFieldValue(panel, CALC_PAYMENT_EDIT,
-                  s.paymentPerSchedule ? FIELD_MODE_PER_SCHEDULE : show | FIELD_MONEY, FIELD_WIDTH,
-                  s.payment);
+    for (const VariableInfo& v : VARIABLE_TABLE)
+        putFieldValue(panel, v.fieldId,
+                      shownPerSchedule(s, v.id) ? FIELD_MODE_PER_SCHEDULE
+                                                : FIELD_NUMERIC | FIELD_MODE_SHOW | v.shown,
+                      FIELD_WIDTH, s.*v.value);
 }

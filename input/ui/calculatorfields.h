@@ -9,9 +9,7 @@
 struct CalcState;
 struct ShellState;
 
-constexpr int NUMERIC_EDITS[] = {CALC_PERIODS_EDIT, CALC_RATE_EDIT, CALC_PRINCIPAL_EDIT,
-                                 CALC_PAYMENT_EDIT, CALC_BALLOON_EDIT};
-
+// The five numeric fields are the fields of the variables (engine/variables.h).
 bool isNumericEdit(int id);
 // The button that solves for the variable of a field.
 int buttonOfField(int fieldId);

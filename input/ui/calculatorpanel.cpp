@@ -3,6 +3,7 @@
 #include "desktop/places.h"
 #include "engine/schedulestore.h"
 #include "engine/solve.h"
+#include "engine/variables.h"
 #include "input/datetext.h"
 #include "input/defaults.h"
 #include "input/ui/calculatorfields.h"
@@ -34,15 +35,10 @@ struct PanelResources {
 };
 PanelResources resources;
 
-constexpr int SOLVE_BUTTONS[] = {CALC_PERIODS_BUTTON, CALC_RATE_BUTTON, CALC_PRINCIPAL_BUTTON,
-                                 CALC_PAYMENT_BUTTON, CALC_BALLOON_BUTTON};
-
+// A variable's id is the id of its solve button.
 bool isSolveButton(int id)
 {
-    for (int button : SOLVE_BUTTONS)
-        if (button == id)
-            return true;
-    return false;
+    return variableById(id) != nullptr;
 }
 
 int queryCalcState(ShellState& shell)
@@ -112,8 +108,8 @@ void clearCalculator(HWND panel, ShellState& shell)
     s.ratePerSchedule = 0;
     s.paymentPerSchedule = 0;
     freeCalculationBlocks(shell.calc);
-    for (int id : NUMERIC_EDITS)
-        SetDlgItemText(panel, id, "");
+    for (const VariableInfo& v : VARIABLE_TABLE)
+        SetDlgItemText(panel, v.fieldId, "");
     const std::vector<std::filesystem::path> folders = defaultsFolders();
     resetCalculation(shell.calc, 1, folders);
     updateDayCountAvailability();
@@ -222,8 +218,8 @@ BOOL initPanel(HWND panel, ShellState& shell)
     createResources(panel);
     shell.editWithFocus = 0;
     SendDlgItemMessage(panel, CALC_START_DATE, EM_LIMITTEXT, DATE_TEXT_MAX, 0);
-    for (int id : NUMERIC_EDITS)
-        SendDlgItemMessage(panel, id, EM_LIMITTEXT, 19, 0);
+    for (const VariableInfo& v : VARIABLE_TABLE)
+        SendDlgItemMessage(panel, v.fieldId, EM_LIMITTEXT, 19, 0);
 
     if (shell.openCommandLineFile) {
         shell.openCommandLineFile = 0;
@@ -468,10 +464,9 @@ void applyCalculationKind(int toggle)
         return;
     const bool loans = s.kind != KIND_SAVINGS_INVESTMENT;
     setOptionText(panel, CALC_MODE_BUTTON, loans ? KIND_LOAN_ANNUITY : KIND_SAVINGS_INVESTMENT);
-    setOptionText(panel, CALC_PERIODS_BUTTON, loans ? IDS_NO_OF_PAYMENTS_BUTTON : IDS_NO_OF_DEPOSITS_BUTTON);
-    setOptionText(panel, CALC_PRINCIPAL_BUTTON, loans ? IDS_PRINCIPAL_BUTTON : IDS_BEGINNING_BALANCE_BUTTON);
-    setOptionText(panel, CALC_PAYMENT_BUTTON, loans ? IDS_PAYMENT_AMOUNT_BUTTON : IDS_DEPOSIT_AMOUNT_BUTTON);
-    setOptionText(panel, CALC_BALLOON_BUTTON, loans ? IDS_BALLOON_BUTTON : IDS_FUTURE_VALUE_BUTTON);
+    for (const VariableInfo& v : VARIABLE_TABLE)
+        if (v.loanLabel != 0)
+            setOptionText(panel, v.id, loans ? v.loanLabel : v.savingsLabel);
     setOptionText(panel, CALC_PAYMENT_HEADER, loans ? IDS_PAYMENT_OPTIONS : IDS_DEPOSIT_OPTIONS);
 }
 

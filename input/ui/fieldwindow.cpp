@@ -1,6 +1,7 @@
 #include "input/ui/fieldwindow.h"
 
 #include "engine/hooks.h"
+#include "engine/variables.h"
 #include "input/moneyformat.h"
 #include "input/ui/calculatorpanel.h"
 #include "platform/platform.h"
@@ -17,6 +18,11 @@ long calculatorLParam(ShellState& shell)
 }
 
 }  // namespace
+
+bool shownPerSchedule(const CalcState& s, int variableId)
+{
+    return (variableId == VAR_RATE && s.ratePerSchedule) || (variableId == VAR_PAYMENT && s.paymentPerSchedule);
+}
 
 void putFieldValue(HWND dialog, int controlId, unsigned flags, int width, double& value)
 {
@@ -45,16 +51,11 @@ void redisplayFieldsForNegativeStyle()
     if (!panel)
         return;
     CalcState& s = shell.calc.state;
-    const unsigned read = FIELD_NUMERIC | FIELD_MODE_READ;
-    putFieldValue(panel, CALC_PERIODS_EDIT, read | FIELD_WHOLE, FIELD_WIDTH, s.periods);
-    putFieldValue(panel, CALC_RATE_EDIT,
-                  s.ratePerSchedule ? FIELD_MODE_PER_SCHEDULE : read | FIELD_PERCENT, FIELD_WIDTH,
-                  s.annualRate);
-    putFieldValue(panel, CALC_PRINCIPAL_EDIT, read | FIELD_MONEY, FIELD_WIDTH, s.principal);
-    putFieldValue(panel, CALC_PAYMENT_EDIT,
-                  s.paymentPerSchedule ? FIELD_MODE_PER_SCHEDULE : read | FIELD_MONEY, FIELD_WIDTH,
-                  s.payment);
-    putFieldValue(panel, CALC_BALLOON_EDIT, read | FIELD_MONEY, FIELD_WIDTH, s.balloon);
+    for (const VariableInfo& v : VARIABLE_TABLE)
+        putFieldValue(panel, v.fieldId,
+                      shownPerSchedule(s, v.id) ? FIELD_MODE_PER_SCHEDULE
+                                                : FIELD_NUMERIC | FIELD_MODE_READ | v.shown,
+                      FIELD_WIDTH, s.*v.value);
 }
 
 HBRUSH isNegativeFieldText(HWND control, HDC dc, HBRUSH brush)

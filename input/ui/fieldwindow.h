@@ -6,12 +6,18 @@
 
 #include "platform/types.h"
 
+struct CalcState;
+
 // Moves a value between the field controlId of dialog and the stored double value: flags hold
 // the mode (1 read the field, 2 show the stored value or nothing for about 0, 3 show it also
 // for 0, 4 "Cancelled", 5 "Formula error", 6 "Per schedule") and the field kind; width is the
 // width the text is centred in. A changed number, "Cancelled" and "Formula error" mark the
 // calculation as required.
 void putFieldValue(HWND dialog, int controlId, unsigned flags, int width, double& value);
+
+// Whether the field of the variable shows "Per schedule" (a rate or payment that varies
+// between the rows of an opened file) rather than its number.
+bool shownPerSchedule(const CalcState& s, int variableId);
 
 // Puts the five calculator fields through the reader again, so they show the negative style
 // now in force (the rate and payment keep "Per schedule" while their marks are set).

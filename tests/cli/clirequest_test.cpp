@@ -11,6 +11,7 @@
 #include "cli/clirequest.h"
 #include "engine/calculation.h"
 #include "engine/headlesshooks.h"
+#include "engine/variables.h"
 #include "input/datetext.h"
 #include "input/defaults.h"
 #include "input/moneyformat.h"
@@ -83,9 +84,7 @@ TEST(CommitFieldText, StoresWhatLeavingTheFieldStores)
     }
     for (const std::string& text : texts) {
         for (int variableId : {VAR_PERIODS, VAR_RATE, VAR_PRINCIPAL}) {
-            const unsigned kind = variableId == VAR_PERIODS ? FIELD_WHOLE
-                                  : variableId == VAR_RATE  ? FIELD_PERCENT
-                                                            : FIELD_MONEY;
+            const unsigned kind = variableById(variableId)->shown;
             double read = 0.0;
             updateFieldValue(text, FIELD_NUMERIC | kind | FIELD_MODE_READ, FIELD_WIDTH, read, NEGATIVE_STYLE_START);
             for (double before : {0.0, read, read + 0.0004, read - 0.005, 7.0}) {
@@ -113,8 +112,8 @@ TEST(OptionWords, NameEveryValueBothWays)
     EXPECT_EQ(dayCountOf("30"), DAYS_30_360);
     EXPECT_EQ(paymentTimingOf("advance"), TIMING_ADVANCE);
     EXPECT_EQ(kindOf("savings"), KIND_SAVINGS_INVESTMENT);
-    for (int id : {VAR_PERIODS, VAR_RATE, VAR_PRINCIPAL, VAR_PAYMENT, VAR_BALLOON})
-        EXPECT_EQ(variableIdOf(variableName(id)), id);
+    for (const VariableInfo& v : VARIABLE_TABLE)
+        EXPECT_EQ(variableIdOf(variableName(v.id)), v.id);
     EXPECT_EQ(paymentFrequencyOf("Monthly"), 0);
     EXPECT_EQ(paymentFrequencyWord(209), "");
 }

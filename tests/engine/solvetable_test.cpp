@@ -27,6 +27,7 @@
 #include "engine/calculation.h"
 #include "engine/headlesshooks.h"
 #include "engine/solve.h"
+#include "engine/variables.h"
 #include "enginetestsupport.h"
 #include "tests/support/splitmix64.h"
 
@@ -144,17 +145,6 @@ void moveAnInput(SplitMix64& g, CalcState& s, int variableId)
     }
 }
 
-const char* variableName(int variableId)
-{
-    switch (variableId) {
-    case VAR_PAYMENT: return "payment";
-    case VAR_RATE: return "rate";
-    case VAR_PRINCIPAL: return "principal";
-    case VAR_BALLOON: return "balloon";
-    default: return "periods";
-    }
-}
-
 // One line of the table: what a solve produced, every double as its bit pattern.
 std::string solveLine(int number, int variableId, Calculation& calc, HeadlessHooks& hooks, int cancelAt)
 {
@@ -169,11 +159,12 @@ std::string solveLine(int number, int variableId, Calculation& calc, HeadlessHoo
     const CalcState& s = calc.state;
     std::string line;
     char buf[160];
-    std::snprintf(buf, sizeof buf, "%d %s r%d st%d", number, variableName(variableId), result,
+    const std::string_view name = variableById(variableId)->name;
+    std::snprintf(buf, sizeof buf, "%d %.*s r%d st%d", number, static_cast<int>(name.size()), name.data(), result,
                   hooks.calculationState());
     line += buf;
-    for (double v : {s.periods, s.annualRate, s.principal, s.payment, s.balloon}) {
-        std::snprintf(buf, sizeof buf, " %016" PRIx64, bits(v));
+    for (const VariableInfo& v : VARIABLE_TABLE) {
+        std::snprintf(buf, sizeof buf, " %016" PRIx64, bits(s.*v.value));
         line += buf;
     }
     line += " m";
