@@ -16,14 +16,13 @@
 #include "exchange/filestream.h"
 #include "input/datetext.h"
 #include "input/defaults.h"
-#include "input/expression.h"
 #include "input/moneyformat.h"
+#include "input/typednumber.h"
 #include "resources/stringids.h"
 #include "resources/stringtable.h"
 
 namespace {
 
-constexpr size_t FIELD_TEXT_MAX = 47;  // what the calculator reads of a numeric field
 constexpr size_t TITLE_MAX = TITLE_SIZE - 1;
 constexpr size_t DEFAULTS_READ_MAX = 4096;
 
@@ -151,74 +150,6 @@ bool applyDayCountRule(const SolveRequest& request, CalcState& s, RequestError& 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-// Only digits, and at most one decimal point: "250000", "6.5", "12.".
-bool isPlainDecimal(std::string_view text)
-{
-    bool point = false;
-    for (char c : text) {
-        if (c == '.' && !point)
-            point = true;
-        else if (!isDigit(c))
-            return false;
-    }
-    return !text.empty();
-}
-
-// A number as the fields show one: digits with "," between them and at most one decimal point,
-// "$" before them, one minus sign at the start or the end, the whole in brackets, "%" after a
-// rate, spaces anywhere. The field reader would take more (it drops what it does not know, so
-// 1e6 reads as 16), but a tool must not guess.
-bool isShownNumber(std::string_view text, int variableId)
-{
-    if (isPlainDecimal(text))
-        return text != ".";
-    std::string t;
-    for (char c : text)
-        if (c != ' ')
-            t += c;
-    if (variableId == VAR_RATE && !t.empty() && t.back() == '%')
-        t.pop_back();
-    if (t.size() >= 2 && t.front() == '(' && t.back() == ')')
-        t = t.substr(1, t.size() - 2);
-    size_t at = 0;
-    bool minus = false;
-    const auto takeMinus = [&] {
-        if (at < t.size() && t[at] == '-' && !minus) {
-            minus = true;
-            ++at;
-        }
-    };
-    takeMinus();
-    if (at < t.size() && t[at] == '$')
-        ++at;
-    takeMinus();
-    bool digits = false;
-    bool point = false;
-    for (; at < t.size(); ++at) {
-        const char c = t[at];
-        if (isDigit(c))
-            digits = true;
-        else if (c == '.' && !point)
-            point = true;
-        else if (c != ',' || !digits)
-            break;
-    }
-    if (at + 1 == t.size() && t[at] == '-' && !minus)
-        ++at;
-    return digits && at == t.size();
-}
-
-// An arithmetic expression the fields evaluate: only digits, ".", ",", "$", spaces, operators
-// and brackets, and what the field's cleaning makes of it is an expression.
-bool isExpression(std::string_view text)
-{
-    for (char c : text)
-        if (!isDigit(c) && std::string_view(".,$ +-*/^()").find(c) == std::string_view::npos)
-            return false;
-    std::string cleaned(text);
-    return cleanFieldText(cleaned) == 1;
-}
-
 // A typed date whose every part is digits or the name of a month: the date field drops other
 // letters, so "1/15/ab" would be 15 January of the start date's year.
 bool isDateText(std::string_view text)
@@ -298,19 +229,24 @@ bool commitStartDate(std::string_view text, CalcState& s)
                 .rejected;
 }
 
-// What leaving a numeric field stores, as updateFieldValue reads the field (without making the
-// text the field shows next): the number the text stands for (shown), 0 below the kind's
-// smallest amount, a whole number field's value rounded up from .995, and the variable kept
-// when the number lies within the kind's tolerance of it.
-void storeFieldNumber(double shown, unsigned kindFlag, double& variable)
+// A field text read into its variable: a number as leaving the field stores it, an expression's
+// value as it is. 0 for a formula error (the variable is then 0).
+int storeTyped(const TypedNumber& typed, unsigned kind, double& variable)
 {
-    const FieldKind kind = fieldKind(FIELD_NUMERIC | kindFlag);
-    if (std::fabs(shown) < kind.zeroLimit)
-        shown = 0.0;
-    if (kindFlag == FIELD_WHOLE)
-        shown = std::floor(shown + 0.005);
-    if (!(std::fabs(shown - variable) <= kind.tolerance))
-        variable = shown;
+    switch (typed.meaning) {
+    case TypedMeaning::Number:
+        storeTypedNumber(typed.value, kind, variable);
+        return 1;
+    case TypedMeaning::Expression:
+        variable = typed.value;
+        return 1;
+    case TypedMeaning::FormulaError:
+        variable = 0.0;
+        return 0;
+    default:  // a solve asked for empties the field
+        variable = 0.0;
+        return 1;
+    }
 }
 
 bool notADate(const char* option, const std::string& text, RequestError& error)
@@ -529,7 +465,7 @@ private:
                 return false;
         }
         text = numberText(value);
-        return !text.empty() && text.size() <= FIELD_TEXT_MAX;
+        return !text.empty() && text.size() <= FIELD_TYPED_MAX;
     }
 
     std::string_view line_;
@@ -573,34 +509,8 @@ std::string_view subtotalFrequencyWord(int16_t value) { return wordOf(SUBTOTAL_F
 
 int commitFieldText(std::string_view fieldText, int variableId, double& variable)
 {
-    const std::string_view text = fieldText.substr(0, FIELD_TEXT_MAX);
-    if (text.find_first_of("?=") != std::string::npos) {
-        variable = 0.0;
-        return 1;
-    }
     const unsigned kind = variableById(variableId)->shown;  // the field kinds' bits
-    // Digits with at most one decimal point are no expression, and the field reads them as
-    // they are (a lone point as 0).
-    if (isPlainDecimal(text)) {
-        double value = 0.0;
-        if (std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed).ec !=
-            std::errc())
-            value = 0.0;
-        storeFieldNumber(value, kind, variable);
-        return 1;
-    }
-    std::string cleaned(text);
-    if (cleanFieldText(cleaned)) {
-        double value = 0.0;
-        if (evaluateExpression(cleaned, value) != 0) {
-            variable = 0.0;
-            return 0;
-        }
-        variable = variableId == VAR_PERIODS ? std::floor(value + 0.005) : value;
-        return 1;
-    }
-    storeFieldNumber(readFieldNumber(text), kind, variable);
-    return 1;
+    return storeTyped(readTypedNumber(fieldText, kind, TypedReading::Field), kind, variable);
 }
 
 int parseBatchLine(std::string_view line, SolveRequest& request, RequestError& error)
@@ -647,7 +557,7 @@ int parseBatchLine(std::string_view line, SolveRequest& request, RequestError& e
             text = value.get<std::string>();
         } else if (value.is_number()) {
             text = numberText(value.get<double>());
-            if (text.size() > FIELD_TEXT_MAX) {
+            if (text.size() > FIELD_TYPED_MAX) {
                 error = {"\"" + key + "\": the number is too long for its field", 0};
                 return 0;
             }
@@ -765,16 +675,15 @@ int buildCalculation(const SolveRequest& request, const StartDate& today, Calcul
         const std::optional<std::string>& text = request.*VARIABLE_KEYS[k];
         if (!text)
             continue;
-        const int variableId = v.id;
-        double& variable = s.*v.value;
-        if (!isShownNumber(*text, variableId) && !isExpression(*text)) {
+        const TypedNumber typed = readTypedNumber(*text, v.shown, TypedReading::Strict);
+        if (typed.meaning == TypedMeaning::NotANumber) {
             error = {std::string(v.name) + ": \"" + *text +
                          "\" is not a number (digits, one decimal point, $ , brackets and a leading or "
                          "trailing minus, or an arithmetic expression)",
                      0};
             return 0;
         }
-        if (!commitFieldText(*text, variableId, variable)) {
+        if (!storeTyped(typed, v.shown, s.*v.value)) {
             error = {std::string(v.name) + ": " + std::string(FIELD_TEXT_FORMULA_ERROR), 0};
             return 0;
         }

@@ -85,8 +85,9 @@ int buildCalculation(const SolveRequest& request, const StartDate& today, Calcul
 int buildCalculation(const SolveRequest& request, const Today& today, Calculation& calc,
                      RequestError& error);
 
-// Reads a field's text into its variable as the calculator does when the field is left:
-// "?" or "=" empty it, an expression is evaluated (a failure is "Formula error"), a plain
-// number goes through the field reader with the field's kind and tolerance. 1, or 0 for a
-// formula error (the variable is then 0).
+// Reads a field's text into its variable as the calculator does when the field is left, by the
+// field reading of input/typednumber.h: "?" or "=" empty it, an expression is evaluated (a
+// failure is "Formula error"), a number goes through the field reader with the field's kind and
+// tolerance. 1, or 0 for a formula error (the variable is then 0). buildCalculation reads the
+// request's texts by the same rule's strict reading, which refuses what the field would guess at.
 int commitFieldText(std::string_view text, int variableId, double& variable);

@@ -3,7 +3,7 @@
 #include "engine/hooks.h"
 #include "engine/variables.h"
 #include "input/datetext.h"
-#include "input/expression.h"
+#include "input/typednumber.h"
 #include "input/moneyformat.h"
 #include "input/ui/calculatorpanel.h"
 #include "input/ui/datefield.h"
@@ -123,36 +123,31 @@ void commitNumericField(HWND panel, ShellState& shell, int id)
         *perSchedule = 0;
     }
 
-    if (text.find_first_of("?=") != std::string::npos) {
+    // The field's own picture of its value is read back as the number it shows, never as an
+    // expression: evaluating the bracketed negative ("($ -1,234.57)") would round the stored
+    // value and mark the calculation required although nothing changed.
+    const TypedNumber typed =
+        readTypedNumber(text, kind, TypedReading::Field, ownDisplay(s, id, shell.negativeStyle));
+    switch (typed.meaning) {
+    case TypedMeaning::Solve:
         SetDlgItemText(panel, id, "0.0");
         putFieldValue(panel, id, FIELD_NUMERIC | FIELD_MODE_READ | kind, FIELD_WIDTH, variable);
         PostMessage(panel, WM_USER, CALCREQ_SOLVE, MAKELPARAM(0, buttonOfField(id)));
         return;
-    }
-
-    // The field's own picture of its value is read back as the number it shows, never as an
-    // expression: the bracketed negative looks ("($ -1,234.57)") clean to one, and evaluating it
-    // would round the stored value and mark the calculation required although nothing changed.
-    std::string untouched = text;
-    trimLeadingSpaces(untouched);
-    const bool ownText = !untouched.empty() && untouched == ownDisplay(s, id, shell.negativeStyle);
-
-    if (!ownText && cleanFieldText(text) == 1) {
-        double value = 0;
-        if (evaluateExpression(text, value) == 0) {
-            if (id == CALC_PERIODS_EDIT)
-                variable = std::floor(value + 0.005);
-            else
-                variable = value;
-            putFieldValue(panel, id, FIELD_NUMERIC | FIELD_MODE_SHOW | kind, FIELD_WIDTH, variable);
-            announceCalcState(shell, CALCSTATE_REQUIRED);
-        } else {
-            variable = 0;
-            putFieldValue(panel, id, FIELD_MODE_FORMULA_ERROR, FIELD_WIDTH, variable);
-        }
+    case TypedMeaning::Expression:
+        variable = typed.value;
+        putFieldValue(panel, id, FIELD_NUMERIC | FIELD_MODE_SHOW | kind, FIELD_WIDTH, variable);
+        announceCalcState(shell, CALCSTATE_REQUIRED);
+        return;
+    case TypedMeaning::FormulaError:
+        variable = 0;
+        putFieldValue(panel, id, FIELD_MODE_FORMULA_ERROR, FIELD_WIDTH, variable);
+        return;
+    default:
+        // A number: the field reader reads the field, stores it and shows it again.
+        putFieldValue(panel, id, FIELD_NUMERIC | FIELD_MODE_READ | kind, FIELD_WIDTH, variable);
         return;
     }
-    putFieldValue(panel, id, FIELD_NUMERIC | FIELD_MODE_READ | kind, FIELD_WIDTH, variable);
 }
 
 void restoreFieldsBeforeSolve(HWND panel, ShellState& shell)
