@@ -43,29 +43,19 @@ char* writeIsoDate(char* at, DayNumber n)
     return writeDate(at, year, month, day);
 }
 
-// The shortest form that reads back to the same double, as std::to_chars gives it, written at
-// `at` (room for 32 characters); returns the end. A whole number below 10^15 is written from its
-// integer digits when to_chars would write them too: it picks the shorter of the fixed and the
-// exponent forms, the fixed one on a tie, and a whole number's shortest digits are its digits
-// without the trailing zeros (50000 is "50000", 100000 "1e+05", 360 "360").
+// A number as JSON and CSV write it, at `at` (room for 32 characters); returns the end. A whole
+// number below 10^21 is written in full, as JavaScript writes one (100000, not 1e+05); any
+// other number in the shortest form that reads back to the same double, as std::to_chars gives
+// it (0.1, 1e-07, 1e+21). Negative zero stays "-0".
 char* writeShortest(char* at, double value)
 {
-    constexpr double WHOLE_LIMIT = 1e15;
-    if (value == std::trunc(value) && std::fabs(value) < WHOLE_LIMIT && !(value == 0 && std::signbit(value))) {
-        char digits[24];
-        const int64_t whole = static_cast<int64_t>(value);
-        char* end = std::to_chars(digits, digits + sizeof digits, whole < 0 ? -whole : whole).ptr;
-        const long length = end - digits;
-        long significant = length;
-        while (significant > 1 && digits[significant - 1] == '0')
-            --significant;
-        const long exponentForm = significant + (significant > 1 ? 1 : 0) + 4;  // d.ddde+XX
-        if (length <= exponentForm) {
-            if (whole < 0)
-                *at++ = '-';
-            std::memcpy(at, digits, static_cast<size_t>(length));
-            return at + length;
-        }
+    constexpr double EXACT_LIMIT = 9007199254740992.0;  // 2^53: every whole number below is exact
+    constexpr double WHOLE_LIMIT = 1e21;
+    if (value == std::trunc(value) && !(value == 0 && std::signbit(value))) {
+        if (std::fabs(value) < EXACT_LIMIT)
+            return std::to_chars(at, at + 32, static_cast<int64_t>(value)).ptr;
+        if (std::fabs(value) < WHOLE_LIMIT)
+            return std::to_chars(at, at + 32, value, std::chars_format::fixed).ptr;
     }
     return std::to_chars(at, at + 32, value).ptr;
 }

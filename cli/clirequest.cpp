@@ -50,11 +50,24 @@ constexpr Word SUBTOTAL_FREQUENCIES[] = {
     {"annual", SUBTOTAL_ANNUAL}, {"end", SUBTOTAL_END},
 };
 
+// Words are taken in any case: "Annual" is "annual".
+bool sameWord(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    }
+    return true;
+}
+
 template <size_t N>
 int16_t valueOf(const Word (&table)[N], std::string_view word)
 {
     for (const Word& w : table)
-        if (w.word == word)
+        if (sameWord(w.word, word))
             return w.value;
     return 0;
 }
@@ -107,6 +120,14 @@ bool dateError(RequestError& error)
     return false;
 }
 
+// A date the date field refuses, with the option and the text it was given.
+bool dateError(const char* option, const std::string& text, RequestError& error)
+{
+    error = {std::string(option) + ": \"" + text + "\": " + std::string(loadString(IDS_DATE_NOT_VALID)),
+             IDS_DATE_NOT_VALID};
+    return false;
+}
+
 bool startFromDefaultsFile(const std::string& path, CalcState& state, RequestError& error)
 {
     PosixFile file;
@@ -150,10 +171,13 @@ bool applyDayCountRule(const SolveRequest& request, CalcState& s, RequestError& 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-// A typed date whose every part is digits or the name of a month: the date field drops other
-// letters, so "1/15/ab" would be 15 January of the start date's year.
+// A typed date of at most three parts (month, day and year), each digits or the name of a
+// month: the date field drops other letters, so "1/15/ab" would be 15 January of the start
+// date's year, and it reads no further than the parts it needs, so "1/15/2027 5" would be
+// 15 January 2027.
 bool isDateText(std::string_view text)
 {
+    int parts = 0;
     static constexpr std::string_view MONTHS[] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",
                                                   "MAY",     "JUNE",     "JULY",      "AUGUST",
                                                   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
@@ -182,6 +206,8 @@ bool isDateText(std::string_view text)
         }
         if (end < text.size() && (isDigit(text[end]) || isLetter(text[end])))
             return false;  // digits and letters run together: "15jan"
+        if (++parts > 3)
+            return false;
         at = end;
     }
     return true;
@@ -485,8 +511,10 @@ Today todayFromClock()
 
 int variableIdOf(std::string_view name)
 {
-    const VariableInfo* v = variableByName(name);
-    return v ? v->id : 0;
+    for (const VariableInfo& v : VARIABLE_TABLE)
+        if (sameWord(v.name, name))
+            return v.id;
+    return 0;
 }
 
 std::string_view variableName(int variableId)
@@ -643,7 +671,7 @@ int buildCalculation(const SolveRequest& request, const StartDate& today, Calcul
     s.startDay = today.day;
     s.startYear = today.year;
     if (request.start && !commitStartDate(*request.start, s))
-        return dateError(error);
+        return dateError("start", *request.start, error);
     s.paymentStartDay = s.interestStartDay = s.startDay;
     s.paymentStartMonth = s.interestStartMonth = s.startMonth;
     s.paymentStartYear = s.interestStartYear = s.startYear;
@@ -653,7 +681,7 @@ int buildCalculation(const SolveRequest& request, const StartDate& today, Calcul
         const DateCommit commit =
             commitDateField(*request.fiscalYearEnd, month, day, year, DATE_COMMIT_LONG_FORM, s.startYear);
         if (commit.rejected || day == 0)
-            return dateError(error);
+            return dateError("fiscal-year-end", *request.fiscalYearEnd, error);
         s.fiscalYearEndMonth = month;
         s.fiscalYearEndDay = day;
         s.fiscalYearEnd = dateToDayNumber(day, month, year);
@@ -678,13 +706,14 @@ int buildCalculation(const SolveRequest& request, const StartDate& today, Calcul
         const TypedNumber typed = readTypedNumber(*text, v.shown, TypedReading::Strict);
         if (typed.meaning == TypedMeaning::NotANumber) {
             error = {std::string(v.name) + ": \"" + *text +
-                         "\" is not a number (digits, one decimal point, $ , brackets and a leading or "
-                         "trailing minus, or an arithmetic expression)",
+                         "\" is not a number (digits with one decimal point and \",\" only between groups of "
+                         "three digits, $, brackets, a leading plus or a leading or trailing minus, or an "
+                         "arithmetic expression)",
                      0};
             return 0;
         }
         if (!storeTyped(typed, v.shown, s.*v.value)) {
-            error = {std::string(v.name) + ": " + std::string(FIELD_TEXT_FORMULA_ERROR), 0};
+            error = {std::string(v.name) + ": \"" + *text + "\": " + std::string(FIELD_TEXT_FORMULA_ERROR), 0};
             return 0;
         }
     }

@@ -24,6 +24,55 @@ bool isPlainDecimal(std::string_view text)
     return !text.empty();
 }
 
+// One number of a text: digits with at most one decimal point, and commas only between the
+// groups of three digits before the point (1,250,000.50).
+bool isGroupedNumber(std::string_view run)
+{
+    if (run.find_first_of("0123456789") == std::string_view::npos)
+        return false;
+    const size_t point = run.find('.');
+    if (point != std::string_view::npos && run.find_first_of(".,", point + 1) != std::string_view::npos)
+        return false;
+    const std::string_view whole = run.substr(0, point);
+    if (whole.find(',') == std::string_view::npos)
+        return true;
+    size_t from = 0;
+    for (bool first = true;; first = false) {
+        const size_t comma = whole.find(',', from);
+        const size_t length = (comma == std::string_view::npos ? whole.size() : comma) - from;
+        if (first ? (length < 1 || length > 3) : length != 3)
+            return false;
+        if (comma == std::string_view::npos)
+            return true;
+        from = comma + 1;
+    }
+}
+
+// Every number of the text is one (isGroupedNumber), and no two follow each other with only
+// spaces or "$" between them: the field would read "8,5" as 85 and "250 000" as 250000.
+bool numbersStandApart(std::string_view text)
+{
+    bool numberBefore = false;
+    size_t at = 0;
+    while (at < text.size()) {
+        const char c = text[at];
+        if (!isDigit(c) && c != '.' && c != ',') {
+            if (c != ' ' && c != '$')
+                numberBefore = false;
+            ++at;
+            continue;
+        }
+        size_t end = at;
+        while (end < text.size() && (isDigit(text[end]) || text[end] == '.' || text[end] == ','))
+            ++end;
+        if (numberBefore || !isGroupedNumber(text.substr(at, end - at)))
+            return false;
+        numberBefore = true;
+        at = end;
+    }
+    return true;
+}
+
 // A number as the fields show one (input/typednumber.h). The field reader would take more (it
 // drops what it does not know, so 1e6 reads as 16), but the strict reading must not guess.
 bool isShownNumber(std::string_view text, unsigned kind)
@@ -36,42 +85,42 @@ bool isShownNumber(std::string_view text, unsigned kind)
             t += c;
     if (kind == FIELD_PERCENT && !t.empty() && t.back() == '%')
         t.pop_back();
-    if (t.size() >= 2 && t.front() == '(' && t.back() == ')')
+    const bool bracketed = t.size() >= 2 && t.front() == '(' && t.back() == ')';
+    if (bracketed)
         t = t.substr(1, t.size() - 2);
     size_t at = 0;
-    bool minus = false;
-    const auto takeMinus = [&] {
-        if (at < t.size() && t[at] == '-' && !minus) {
-            minus = true;
+    bool sign = false;
+    // A minus, or a plus outside brackets (which mean a negative amount), before or after "$".
+    const auto takeSign = [&] {
+        if (at < t.size() && !sign && (t[at] == '-' || (t[at] == '+' && !bracketed))) {
+            sign = true;
             ++at;
         }
     };
-    takeMinus();
+    takeSign();
     if (at < t.size() && t[at] == '$')
         ++at;
-    takeMinus();
+    takeSign();
     bool digits = false;
-    bool point = false;
     for (; at < t.size(); ++at) {
         const char c = t[at];
         if (isDigit(c))
             digits = true;
-        else if (c == '.' && !point)
-            point = true;
-        else if (c != ',' || !digits)
+        else if (c != '.' && c != ',')
             break;
     }
-    if (at + 1 == t.size() && t[at] == '-' && !minus)
+    if (at + 1 == t.size() && t[at] == '-' && !sign)
         ++at;
     return digits && at == t.size();
 }
 
 // An arithmetic expression the fields evaluate: only digits, ".", ",", "$", spaces, operators
-// and brackets, and what the field's cleaning makes of it is an expression.
+// (a backslash divides, as "/" does) and brackets, and what the field's cleaning makes of it is
+// an expression.
 bool isExpression(std::string_view text)
 {
     for (char c : text)
-        if (!isDigit(c) && std::string_view(".,$ +-*/^()").find(c) == std::string_view::npos)
+        if (!isDigit(c) && std::string_view(".,$ +-*/\\^()").find(c) == std::string_view::npos)
             return false;
     std::string cleaned(text);
     return cleanFieldText(cleaned) == 1;
@@ -82,7 +131,8 @@ bool isExpression(std::string_view text)
 TypedNumber readTypedNumber(std::string_view typed, unsigned kind, TypedReading reading,
                             std::string_view ownText)
 {
-    if (reading == TypedReading::Strict && !isShownNumber(typed, kind) && !isExpression(typed))
+    if (reading == TypedReading::Strict &&
+        (!numbersStandApart(typed) || (!isShownNumber(typed, kind) && !isExpression(typed))))
         return {TypedMeaning::NotANumber, 0.0};
     const std::string_view text = typed.substr(0, FIELD_TYPED_MAX);
     if (text.find_first_of("?=") != std::string_view::npos)

@@ -10,11 +10,13 @@
 // (input/moneyformat.h), which drops what it does not know and never fails.
 //
 // The strict reading is the command-line tool's, which never guesses: the same rule, but only
-// for a number written as the fields show one (digits with "," between them and at most one
-// decimal point, "$" before them, one minus sign at the start or the end, the whole in
-// brackets, "%" after a rate, spaces anywhere) or an arithmetic expression of digits, ".", ",",
-// "$", spaces, operators and brackets. Anything else ("1e6", which the field reader takes as
-// 16; "25O000"; "?") is not a number.
+// for a number written as the fields show one (digits with at most one decimal point, "," only
+// between groups of three digits before it, "$" before them, one minus sign at the start or the
+// end or a plus at the start, the whole in brackets, "%" after a rate, spaces around them) or
+// an arithmetic expression of such numbers, "$", spaces, operators (a backslash divides, as in
+// the fields: 10\4 is 2.5) and brackets. Anything else is not a number: "1e6", which the field
+// reader takes as 16; "25O000"; "8,5" and "1,2,3", which it takes as 85 and 123; "250 000",
+// two numbers it would run together; "?".
 //
 // A field holds at most FIELD_TYPED_MAX characters; the rest of a longer text is not read.
 #pragma once

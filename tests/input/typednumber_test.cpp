@@ -63,6 +63,32 @@ const Row ROWS[] = {
     {"100%", FIELD_MONEY, STRICT, TypedMeaning::NotANumber, 0},
     {"100%", FIELD_PERCENT, STRICT, TypedMeaning::Number, 100},
     {"-500-", FIELD_MONEY, STRICT, TypedMeaning::NotANumber, 0},
+    // A comma only between groups of three digits, and no number run into the next: the field
+    // reader would take 8,5 as 85, 1,2,3 as 123 and 250 000 as 250000.
+    {"8,5", FIELD_PERCENT, FIELD, TypedMeaning::Number, 85},
+    {"8,5", FIELD_PERCENT, STRICT, TypedMeaning::NotANumber, 0},
+    {"12,34", FIELD_MONEY, STRICT, TypedMeaning::NotANumber, 0},
+    {"1,2,3", FIELD_MONEY, STRICT, TypedMeaning::NotANumber, 0},
+    {"1.250,00", FIELD_MONEY, STRICT, TypedMeaning::NotANumber, 0},
+    {",500", FIELD_MONEY, STRICT, TypedMeaning::NotANumber, 0},
+    {"500,", FIELD_MONEY, STRICT, TypedMeaning::NotANumber, 0},
+    {"1,2500", FIELD_MONEY, STRICT, TypedMeaning::NotANumber, 0},
+    {"250 000", FIELD_MONEY, STRICT, TypedMeaning::NotANumber, 0},
+    {"$ 250 $ 000", FIELD_MONEY, STRICT, TypedMeaning::NotANumber, 0},
+    {"1,25+500", FIELD_MONEY, STRICT, TypedMeaning::NotANumber, 0},
+    {"2 3*4", FIELD_MONEY, STRICT, TypedMeaning::NotANumber, 0},
+    {"1,250,000.50", FIELD_MONEY, STRICT, TypedMeaning::Number, 1250000.5},
+    {"  1,250  ", FIELD_MONEY, STRICT, TypedMeaning::Number, 1250},
+    {"1,250+500", FIELD_MONEY, STRICT, TypedMeaning::Expression, 1750},
+    {"250000 - 40000", FIELD_MONEY, STRICT, TypedMeaning::Expression, 210000},
+    // A leading plus, and a backslash that divides as in the fields.
+    {"+500", FIELD_MONEY, STRICT, TypedMeaning::Number, 500},
+    {"+$ 500", FIELD_MONEY, STRICT, TypedMeaning::Number, 500},
+    {"$ +1,500.25", FIELD_MONEY, STRICT, TypedMeaning::Number, 1500.25},
+    {"+500-", FIELD_MONEY, STRICT, TypedMeaning::NotANumber, 0},
+    {"(+500)", FIELD_MONEY, STRICT, TypedMeaning::Expression, 500},  // arithmetic, not a bracketed amount
+    {"10\\4", FIELD_PERCENT, STRICT, TypedMeaning::Expression, 2.5},
+    {"10\\4", FIELD_PERCENT, FIELD, TypedMeaning::Expression, 2.5},
 };
 
 TEST(TypedNumber, MeansWhatTheFieldTakesItFor)
