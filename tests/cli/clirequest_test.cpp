@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "cli/clibatchline.h"
 #include "cli/clirequest.h"
 #include "engine/calculation.h"
 #include "engine/headlesshooks.h"
