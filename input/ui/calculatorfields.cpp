@@ -5,11 +5,9 @@
 #include "input/datetext.h"
 #include "input/typednumber.h"
 #include "input/moneyformat.h"
-#include "input/ui/calculatorpanel.h"
 #include "input/ui/datefield.h"
 #include "input/ui/fieldwindow.h"
 #include "platform/platform.h"
-#include "ui/computing.h"
 #include "ui/shellstate.h"
 #include "ui/windowservices.h"
 
@@ -96,7 +94,7 @@ void commitStartDate(HWND panel, ShellState& shell)
                     DATE_COMMIT_LONG_FORM);
 }
 
-void commitNumericField(HWND panel, ShellState& shell, int id)
+bool commitNumericField(HWND panel, ShellState& shell, int id)
 {
     CalcState& s = shell.calc.state;
     double& variable = variableOfField(s, id);
@@ -118,7 +116,7 @@ void commitNumericField(HWND panel, ShellState& shell, int id)
                 squeezed += *c;
         if (squeezed == "Perschedule") {
             putFieldValue(panel, id, FIELD_MODE_PER_SCHEDULE, FIELD_WIDTH, variable);
-            return;
+            return false;
         }
         *perSchedule = 0;
     }
@@ -132,21 +130,20 @@ void commitNumericField(HWND panel, ShellState& shell, int id)
     case TypedMeaning::Solve:
         SetDlgItemText(panel, id, "0.0");
         putFieldValue(panel, id, FIELD_NUMERIC | FIELD_MODE_READ | kind, FIELD_WIDTH, variable);
-        PostMessage(panel, WM_USER, CALCREQ_SOLVE, MAKELPARAM(0, buttonOfField(id)));
-        return;
+        return true;
     case TypedMeaning::Expression:
         variable = typed.value;
         putFieldValue(panel, id, FIELD_NUMERIC | FIELD_MODE_SHOW | kind, FIELD_WIDTH, variable);
         announceCalcState(shell, CALCSTATE_REQUIRED);
-        return;
+        return false;
     case TypedMeaning::FormulaError:
         variable = 0;
         putFieldValue(panel, id, FIELD_MODE_FORMULA_ERROR, FIELD_WIDTH, variable);
-        return;
+        return false;
     default:
         // A number: the field reader reads the field, stores it and shows it again.
         putFieldValue(panel, id, FIELD_NUMERIC | FIELD_MODE_READ | kind, FIELD_WIDTH, variable);
-        return;
+        return false;
     }
 }
 
@@ -169,51 +166,4 @@ void restoreFieldsBeforeSolve(HWND panel, ShellState& shell)
             putFieldValue(panel, id, FIELD_NUMERIC | FIELD_MODE_SHOW | kindOfField(id), FIELD_WIDTH,
                           variableOfField(s, id));
     }
-}
-
-void showSolveResult(int success, int fieldId, unsigned kindFlags, double value)
-{
-    ShellState& shell = shellState();
-    HWND panel = shell.calculatorWindow;
-    if (!panel || !isNumericEdit(fieldId))
-        return;
-    double& variable = variableOfField(shell.calc.state, fieldId);
-    if (success) {
-        variable = value;
-        putFieldValue(panel, fieldId, kindFlags | FIELD_NUMERIC | FIELD_MODE_SHOW_ZERO, FIELD_WIDTH,
-                      variable);
-        endComputing(shell);
-    } else {
-        variable = 0;
-        putFieldValue(panel, fieldId, FIELD_MODE_CANCELLED, FIELD_WIDTH, variable);
-        if (fieldId == CALC_PERIODS_EDIT)
-            prepareFieldForEditing(panel, fieldId);
-        if (shell.computingDialog)
-            SendMessage(shell.computingDialog, WM_COMMAND, IDCANCEL, 0);
-    }
-}
-
-void refreshCalculatorAfterFractional()
-{
-    ShellState& shell = shellState();
-    if (!shell.calculatorWindow)
-        return;
-    updateDayCountAvailability();
-    putFieldValue(shell.calculatorWindow, CALC_PERIODS_EDIT,
-                  FIELD_NUMERIC | FIELD_MODE_SHOW | FIELD_WHOLE, FIELD_WIDTH,
-                  shell.calc.state.periods);
-}
-
-void showCalculatorValues()
-{
-    ShellState& shell = shellState();
-    HWND panel = shell.calculatorWindow;
-    if (!panel)
-        return;
-    CalcState& s = shell.calc.state;
-    for (const VariableInfo& v : VARIABLE_TABLE)
-        putFieldValue(panel, v.fieldId,
-                      shownPerSchedule(s, v.id) ? FIELD_MODE_PER_SCHEDULE
-                                                : FIELD_NUMERIC | FIELD_MODE_SHOW | v.shown,
-                      FIELD_WIDTH, s.*v.value);
 }

@@ -6,6 +6,7 @@
 #include "engine/variables.h"
 #include "input/datetext.h"
 #include "input/defaults.h"
+#include "input/moneyformat.h"
 #include "input/ui/calculatorfields.h"
 #include "input/ui/datefield.h"
 #include "input/ui/fieldwindow.h"
@@ -300,7 +301,8 @@ LRESULT panelCommand(HWND panel, ShellState& shell, int id, UINT code)
             shell.editWithFocus = id;
             prepareFieldForEditing(panel, id);
         } else if (code == EN_KILLFOCUS) {
-            commitNumericField(panel, shell, id);
+            if (commitNumericField(panel, shell, id))
+                PostMessage(panel, WM_USER, CALCREQ_SOLVE, MAKELPARAM(0, buttonOfField(id)));
             shell.editWithFocus = 0;
         }
         return TRUE;
@@ -495,23 +497,6 @@ void updateDayCountAvailability()
     EnableWindow(GetDlgItem(panel, CALC_DAY_COUNT), FALSE);
 }
 
-void updateClearEnabling()
-{
-    ShellState& shell = shellState();
-    HWND panel = shell.calculatorWindow;
-    if (!panel)
-        return;
-    const CalcState& s = shell.calc.state;
-    const double sum = std::fabs(s.periods) + std::fabs(s.balloon) + std::fabs(s.payment) +
-                       std::fabs(s.principal) + std::fabs(s.annualRate);
-    const bool hasValues = sum > 0.0009;
-    EnableWindow(GetDlgItem(panel, CALC_CLEAR), hasValues ? TRUE : FALSE);
-    if (shell.mainWindow)
-        if (HMENU menu = GetMenu(shell.mainWindow))
-            EnableMenuItem(menu, IDM_CLEAR_CALCULATOR,
-                           MF_BYCOMMAND | (hasValues ? MF_ENABLED : MF_DISABLED | MF_GRAYED));
-}
-
 HWND createCalculatorView(ShellState& shell)
 {
     shell.calculatorWindow = CreateDialog(shell.hInstance, "SUMWISE", shell.mainWindow, SUMWISEMSGPROC);
@@ -537,4 +522,51 @@ void enableCalculatorInputs(ShellState& shell, bool on)
     } else {
         EnableWindow(GetDlgItem(calculator, CALC_DAY_COUNT), FALSE);
     }
+}
+
+void showSolveResult(int success, int fieldId, unsigned kindFlags, double value)
+{
+    ShellState& shell = shellState();
+    HWND panel = shell.calculatorWindow;
+    if (!panel || !isNumericEdit(fieldId))
+        return;
+    double& variable = variableOfField(shell.calc.state, fieldId);
+    if (success) {
+        variable = value;
+        putFieldValue(panel, fieldId, kindFlags | FIELD_NUMERIC | FIELD_MODE_SHOW_ZERO, FIELD_WIDTH,
+                      variable);
+        endComputing(shell);
+    } else {
+        variable = 0;
+        putFieldValue(panel, fieldId, FIELD_MODE_CANCELLED, FIELD_WIDTH, variable);
+        if (fieldId == CALC_PERIODS_EDIT)
+            prepareFieldForEditing(panel, fieldId);
+        if (shell.computingDialog)
+            SendMessage(shell.computingDialog, WM_COMMAND, IDCANCEL, 0);
+    }
+}
+
+void refreshCalculatorAfterFractional()
+{
+    ShellState& shell = shellState();
+    if (!shell.calculatorWindow)
+        return;
+    updateDayCountAvailability();
+    putFieldValue(shell.calculatorWindow, CALC_PERIODS_EDIT,
+                  FIELD_NUMERIC | FIELD_MODE_SHOW | FIELD_WHOLE, FIELD_WIDTH,
+                  shell.calc.state.periods);
+}
+
+void showCalculatorValues()
+{
+    ShellState& shell = shellState();
+    HWND panel = shell.calculatorWindow;
+    if (!panel)
+        return;
+    CalcState& s = shell.calc.state;
+    for (const VariableInfo& v : VARIABLE_TABLE)
+        putFieldValue(panel, v.fieldId,
+                      shownPerSchedule(s, v.id) ? FIELD_MODE_PER_SCHEDULE
+                                                : FIELD_NUMERIC | FIELD_MODE_SHOW | v.shown,
+                      FIELD_WIDTH, s.*v.value);
 }

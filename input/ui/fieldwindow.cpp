@@ -3,11 +3,12 @@
 #include "engine/hooks.h"
 #include "engine/variables.h"
 #include "input/moneyformat.h"
-#include "input/ui/calculatorpanel.h"
 #include "platform/platform.h"
 #include "resources/calculatordialogs.h"
+#include "resources/menus.h"
 #include "ui/shellstate.h"
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -76,4 +77,21 @@ HBRUSH isNegativeFieldText(HWND control, HDC dc, HBRUSH brush)
         SetBrushOrg(dc, origin.x, origin.y);
     }
     return brush;
+}
+
+void updateClearEnabling()
+{
+    ShellState& shell = shellState();
+    HWND panel = shell.calculatorWindow;
+    if (!panel)
+        return;
+    const CalcState& s = shell.calc.state;
+    const double sum = std::fabs(s.periods) + std::fabs(s.balloon) + std::fabs(s.payment) +
+                       std::fabs(s.principal) + std::fabs(s.annualRate);
+    const bool hasValues = sum > 0.0009;
+    EnableWindow(GetDlgItem(panel, CALC_CLEAR), hasValues ? TRUE : FALSE);
+    if (shell.mainWindow)
+        if (HMENU menu = GetMenu(shell.mainWindow))
+            EnableMenuItem(menu, IDM_CLEAR_CALCULATOR,
+                           MF_BYCOMMAND | (hasValues ? MF_ENABLED : MF_DISABLED | MF_GRAYED));
 }

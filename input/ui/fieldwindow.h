@@ -23,6 +23,10 @@ bool shownPerSchedule(const CalcState& s, int variableId);
 // now in force (the rate and payment keep "Per schedule" while their marks are set).
 void redisplayFieldsForNegativeStyle();
 
+// Clear and Edit > Clear Calculator are usable only while some variable holds a value; a
+// field that shows a number again tells them.
+void updateClearEnabling();
+
 // The red look: while red display is on, a calculator edit (never the Start Date) whose text
 // holds "-" or "(" is drawn in dark red on the window colour with the given brush. Returns the
 // brush to paint with, or 0 for the default colours.
