@@ -21,6 +21,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "cli/clibatchline.h"
 #include "cli/clirun.h"
 #include "engine/calculation.h"
 

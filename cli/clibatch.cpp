@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/clibatchline.h"
 #include "cli/clirun.h"
 #include "engine/calculation.h"
 

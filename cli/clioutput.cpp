@@ -9,6 +9,7 @@
 #include "cli/clirequest.h"
 #include "engine/calculation.h"
 #include "engine/hooks.h"
+#include "engine/variables.h"
 #include "schedule/reporttext.h"
 
 namespace {
@@ -42,29 +43,19 @@ char* writeIsoDate(char* at, DayNumber n)
     return writeDate(at, year, month, day);
 }
 
-// The shortest form that reads back to the same double, as std::to_chars gives it, written at
-// `at` (room for 32 characters); returns the end. A whole number below 10^15 is written from its
-// integer digits when to_chars would write them too: it picks the shorter of the fixed and the
-// exponent forms, the fixed one on a tie, and a whole number's shortest digits are its digits
-// without the trailing zeros (50000 is "50000", 100000 "1e+05", 360 "360").
+// A number as JSON and CSV write it, at `at` (room for 32 characters); returns the end. A whole
+// number below 10^21 is written in full, as JavaScript writes one (100000, not 1e+05); any
+// other number in the shortest form that reads back to the same double, as std::to_chars gives
+// it (0.1, 1e-07, 1e+21). Negative zero stays "-0".
 char* writeShortest(char* at, double value)
 {
-    constexpr double WHOLE_LIMIT = 1e15;
-    if (value == std::trunc(value) && std::fabs(value) < WHOLE_LIMIT && !(value == 0 && std::signbit(value))) {
-        char digits[24];
-        const int64_t whole = static_cast<int64_t>(value);
-        char* end = std::to_chars(digits, digits + sizeof digits, whole < 0 ? -whole : whole).ptr;
-        const long length = end - digits;
-        long significant = length;
-        while (significant > 1 && digits[significant - 1] == '0')
-            --significant;
-        const long exponentForm = significant + (significant > 1 ? 1 : 0) + 4;  // d.ddde+XX
-        if (length <= exponentForm) {
-            if (whole < 0)
-                *at++ = '-';
-            std::memcpy(at, digits, static_cast<size_t>(length));
-            return at + length;
-        }
+    constexpr double EXACT_LIMIT = 9007199254740992.0;  // 2^53: every whole number below is exact
+    constexpr double WHOLE_LIMIT = 1e21;
+    if (value == std::trunc(value) && !(value == 0 && std::signbit(value))) {
+        if (std::fabs(value) < EXACT_LIMIT)
+            return std::to_chars(at, at + 32, static_cast<int64_t>(value)).ptr;
+        if (std::fabs(value) < WHOLE_LIMIT)
+            return std::to_chars(at, at + 32, value, std::chars_format::fixed).ptr;
     }
     return std::to_chars(at, at + 32, value).ptr;
 }
@@ -105,6 +96,18 @@ public:
         *at++ = '"';
         std::memcpy(at, name, N - 1);
         at += N - 1;
+        *at++ = '"';
+        *at++ = ':';
+        done(at);
+        first_ = true;
+    }
+    // A key that is one of this program's names, not a literal.
+    void keyName(std::string_view name)
+    {
+        char* at = room(name.size() + 4);
+        at = separate(at);
+        *at++ = '"';
+        at = copy(at, name);
         *at++ = '"';
         *at++ = ':';
         done(at);
@@ -261,17 +264,6 @@ private:
     bool first_ = true;
 };
 
-double variableValue(const CalcState& s, int variableId)
-{
-    switch (variableId) {
-    case VAR_PERIODS: return s.periods;
-    case VAR_RATE: return s.annualRate;
-    case VAR_PRINCIPAL: return s.principal;
-    case VAR_PAYMENT: return s.payment;
-    default: return s.balloon;
-    }
-}
-
 int entryCount(const Calculation& calc)
 {
     const int count = calc.state.count;
@@ -289,21 +281,16 @@ std::string shortest(double value)
 // value.
 void writeCalculation(const CalcState& s, JsonWriter& json, int solvedVariable, std::string_view solvedText)
 {
-    const auto variable = [&](auto& name, int variableId, double value) {
-        json.key(name);
-        if (variableId == solvedVariable)
-            json.raw(solvedText);
-        else
-            json.number(value);
-    };
     json.key("calculation");
     json.open('{');
     json.words("kind", kindWord(s.kind));
-    variable("periods", VAR_PERIODS, s.periods);
-    variable("rate", VAR_RATE, s.annualRate);
-    variable("principal", VAR_PRINCIPAL, s.principal);
-    variable("payment", VAR_PAYMENT, s.payment);
-    variable("balloon", VAR_BALLOON, s.balloon);
+    for (const VariableInfo& v : VARIABLE_TABLE) {
+        json.keyName(v.name);
+        if (v.id == solvedVariable)
+            json.raw(solvedText);
+        else
+            json.number(s.*v.value);
+    }
     if (s.startDay != 0 || s.startMonth != 0 || s.startYear != 0)
         json.date("start", s.startDay, s.startMonth, s.startYear);
     else
@@ -414,16 +401,17 @@ void appendOutcomeJson(std::string& text, const Calculation& calc, const Outcome
     if (line > 0)
         json.integer("line", line);
     json.words("state", stateWord(outcome.calculationState));
+    const VariableInfo* solvedVariable = variableById(outcome.solvedVariable);
     json.key("solved");
-    if (outcome.solvedVariable)
-        json.word(variableName(outcome.solvedVariable));
+    if (solvedVariable)
+        json.word(solvedVariable->name);
     else
         json.null();
     json.key("value");
     char solved[40];
     std::string_view solvedText = "null";
-    if (outcome.solvedVariable) {
-        const double value = variableValue(calc.state, outcome.solvedVariable);
+    if (solvedVariable) {
+        const double value = calc.state.*solvedVariable->value;
         if (std::isfinite(value))
             solvedText = std::string_view(solved, static_cast<size_t>(writeShortest(solved, value) - solved));
     }

@@ -13,11 +13,12 @@
 //    "entries": [{"index", "date", "dayNumber", "number", "flags", "principalAdded",
 //                 "payment", "interest", "rate", "balance", "balloon"}]}
 // with dates as "YYYY-MM-DD" (null for a date of 0), options by the words the tool takes,
-// numbers in the shortest form that reads back to the same double, and entry fields as the
-// schedule stores them (the rate as a fraction, not in percent).
+// whole numbers below 10^21 in full (100000) and other numbers in the shortest form that reads
+// back to the same double, and entry fields as the schedule stores them (the rate as a
+// fraction, not in percent).
 //
-// csv: a header row and one row per entry with the entry fields, in the json order, lines
-// ending in CR LF; a date of 0 is an empty cell.
+// csv: a header row and one row per entry with the entry fields, in the json order and with
+// the numbers written as in json, lines ending in CR LF; a date of 0 is an empty cell.
 #pragma once
 
 #include <ostream>

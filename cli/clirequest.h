@@ -8,15 +8,15 @@
 // never picks up a defaults file by itself, so a script gets the same result in any folder.
 // The start date is today unless given.
 //
-// A batch line is one JSON object with the same options as keys (without the dashes) and
-// "solve" naming the variable. Values are texts; a number is taken as the text of its exact
-// decimal form.
+// A batch line (cli/clibatchline.h) is one JSON object with the same options as keys (without
+// the dashes) and "solve" naming the variable.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 struct Calculation;
 
@@ -31,6 +31,37 @@ struct SolveRequest {
     std::optional<std::string> defaults;  // a defaults file to start from
     std::optional<std::string> save;      // where to save the calculation after a result
 };
+
+// The options of a request by the keys a batch line gives them (the command line's options
+// without the dashes; "fiscalYearEnd" is a second name of "fiscal-year-end").
+using RequestKey = std::pair<std::string_view, std::optional<std::string> SolveRequest::*>;
+
+inline constexpr RequestKey REQUEST_KEYS[] = {
+    {"kind", &SolveRequest::kind},
+    {"periods", &SolveRequest::periods},
+    {"rate", &SolveRequest::rate},
+    {"principal", &SolveRequest::principal},
+    {"payment", &SolveRequest::payment},
+    {"balloon", &SolveRequest::balloon},
+    {"start", &SolveRequest::start},
+    {"payments", &SolveRequest::payments},
+    {"compounding", &SolveRequest::compounding},
+    {"timing", &SolveRequest::timing},
+    {"days", &SolveRequest::days},
+    {"subtotals", &SolveRequest::subtotals},
+    {"fiscal-year-end", &SolveRequest::fiscalYearEnd},
+    {"fiscalYearEnd", &SolveRequest::fiscalYearEnd},
+    {"title", &SolveRequest::title},
+    {"defaults", &SolveRequest::defaults},
+    {"save", &SolveRequest::save},
+};
+
+// A batch line empties a request through these keys: they must reach every option.
+static_assert(sizeof(SolveRequest) == sizeof(std::string) + 16 * sizeof(std::optional<std::string>),
+              "an option of SolveRequest without a key");
+
+// The variables' words, ", " between them: "periods, rate, principal, payment, balloon".
+std::string variableWordList();
 
 struct Today {
     int16_t month = 1, day = 1, year = 2000;
@@ -73,9 +104,6 @@ struct RequestError {
     int stringId = 0;
 };
 
-// Reads one batch line into a request. 1 on success; 0 with the reason in error.
-int parseBatchLine(std::string_view line, SolveRequest& request, RequestError& error);
-
 // Starts a new calculation (calc must have its hooks installed) and fills it from the request:
 // the kind, the options, the dates, the title, the subtotal settings and the five variables.
 // 1 on success; 0 with the reason in error (an unknown word, a date the field refuses, a field
@@ -85,8 +113,9 @@ int buildCalculation(const SolveRequest& request, const StartDate& today, Calcul
 int buildCalculation(const SolveRequest& request, const Today& today, Calculation& calc,
                      RequestError& error);
 
-// Reads a field's text into its variable as the calculator does when the field is left:
-// "?" or "=" empty it, an expression is evaluated (a failure is "Formula error"), a plain
-// number goes through the field reader with the field's kind and tolerance. 1, or 0 for a
-// formula error (the variable is then 0).
+// Reads a field's text into its variable as the calculator does when the field is left, by the
+// field reading of input/typednumber.h: "?" or "=" empty it, an expression is evaluated (a
+// failure is "Formula error"), a number goes through the field reader with the field's kind and
+// tolerance. 1, or 0 for a formula error (the variable is then 0). buildCalculation reads the
+// request's texts by the same rule's strict reading, which refuses what the field would guess at.
 int commitFieldText(std::string_view text, int variableId, double& variable);

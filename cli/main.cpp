@@ -13,20 +13,29 @@
 #include "cli/clirun.h"
 #include "desktop/version.h"
 #include "engine/calculation.h"
+#include "engine/variables.h"
 
 namespace {
 
-const std::vector<std::string> VARIABLE_WORDS = {"periods", "rate", "principal", "payment", "balloon"};
+std::vector<std::string> variableWords()
+{
+    std::vector<std::string> words;
+    for (const VariableInfo& v : VARIABLE_TABLE)
+        words.emplace_back(v.name);
+    return words;
+}
 const std::vector<std::string> FORMAT_WORDS = {"text", "json", "csv"};
 const std::vector<std::string> LINE_END_WORDS = {"crlf", "lf"};
 
 const char* const HELP_FOOTER = R"HELP(Numbers: digits with at most one decimal point, optionally with "$", "," between
-digits, a leading or trailing minus or brackets for a negative amount ("$ 1,250.00",
-"500-", "(500)"), "%" after a rate; or an arithmetic expression ("250000-40000",
-"4*12", "(1+0.5)^2"). Anything else, such as 1e6 or 25O000, is refused.
+groups of three digits ("1,250,000"), a leading plus, a leading or trailing minus or
+brackets for a negative amount ("$ 1,250.00", "+500", "500-", "(500)"), "%" after a
+rate; or an arithmetic expression ("250000-40000", "4*12", "10\4", "(1+0.5)^2").
+Anything else, such as 1e6, 25O000, 8,5 or 250 000, is refused.
 Dates: month/day/year with any of . , / - \ or spaces between ("1/15/2027",
 "1-15-27", "1/15"), or the month by name ("Jan 15, 2027", "15-Jan-27"); a two-digit
-year above 50 is 19yy, else 20yy; a date without a year takes the start date's year.
+year above 50 is 19yy, else 20yy; a date without a year takes the start date's year;
+nothing may follow the year. Option words are taken in any case ("Annual").
 Batch: one JSON object per line with the keys solve, kind, periods, rate, principal,
 payment, balloon, start, payments, compounding, timing, days, subtotals,
 fiscal-year-end (or fiscalYearEnd), title, and, with --allow-files only, defaults and
@@ -96,9 +105,9 @@ int main(int argc, char** argv)
     CLI::App* solve = app.add_subcommand("solve", "Solve for one variable from the other four.");
     solve->add_option("VARIABLE", request.solve, "The variable to solve for")
         ->required()
-        ->check(CLI::IsMember(VARIABLE_WORDS));
+        ->check(CLI::IsMember(variableWords(), CLI::ignore_case));
     solve->add_option("--kind", request.kind, "loan or savings (default loan)")
-        ->check(CLI::IsMember({"loan", "savings"}));
+        ->check(CLI::IsMember({"loan", "savings"}, CLI::ignore_case));
     solve->add_option("--periods", request.periods, "Number of payments or deposits");
     solve->add_option("--rate", request.rate, "Interest rate in percent per year");
     solve->add_option("--principal", request.principal, "Principal, or beginning balance");
@@ -107,32 +116,32 @@ int main(int argc, char** argv)
     solve->add_option("--start", request.start, "Start date (default today)");
     solve->add_option("--payments", request.payments, "Payment frequency (default monthly)")
         ->check(CLI::IsMember({"daily", "weekly", "biweekly", "semimonthly", "monthly", "bimonthly",
-                               "quarterly", "semiannual", "annual", "annually"}));
+                               "quarterly", "semiannual", "annual", "annually"}, CLI::ignore_case));
     solve->add_option("--compounding", request.compounding, "Compounding frequency (default monthly)")
-        ->check(CLI::IsMember({"daily", "weekly", "monthly", "quarterly", "annually", "annual"}));
+        ->check(CLI::IsMember({"daily", "weekly", "monthly", "quarterly", "annually", "annual"}, CLI::ignore_case));
     solve->add_option("--timing", request.timing, "advance or arrears (default arrears)")
-        ->check(CLI::IsMember({"advance", "arrears"}));
+        ->check(CLI::IsMember({"advance", "arrears"}, CLI::ignore_case));
     solve->add_option("--days", request.days,
                       "actual or 30 (default actual); 30-day months need monthly or longer payments and compounding")
-        ->check(CLI::IsMember({"actual", "30"}));
+        ->check(CLI::IsMember({"actual", "30"}, CLI::ignore_case));
     solve->add_option("--subtotals", request.subtotals, "none, monthly, quarterly, annual or end")
-        ->check(CLI::IsMember({"none", "monthly", "quarterly", "annual", "end"}));
+        ->check(CLI::IsMember({"none", "monthly", "quarterly", "annual", "end"}, CLI::ignore_case));
     solve->add_option("--fiscal-year-end", request.fiscalYearEnd, "Subtotal by the fiscal year ending on this date");
     solve->add_option("--title", request.title, "Schedule title (at most 50 characters)");
     solve->add_option("--defaults", request.defaults, "Start from this defaults file");
     solve->add_option("--save", request.save, "Save the calculation to this file when it is valid");
-    solve->add_option("--format", format, "text, json or csv (default text)")->check(CLI::IsMember(FORMAT_WORDS));
+    solve->add_option("--format", format, "text, json or csv (default text)")->check(CLI::IsMember(FORMAT_WORDS, CLI::ignore_case));
     solve->add_option("--line-ends", lineEnds, "crlf or lf: the line ends of text and csv (default crlf)")
-        ->check(CLI::IsMember(LINE_END_WORDS));
+        ->check(CLI::IsMember(LINE_END_WORDS, CLI::ignore_case));
 
     std::string reportPath;
     std::string reportFormat = "text";
     CLI::App* report = app.add_subcommand("report", "Show a saved calculation.");
     report->add_option("FILE", reportPath, "A calculation file (.nsb)")->required();
     report->add_option("--format", reportFormat, "text, json or csv (default text)")
-        ->check(CLI::IsMember(FORMAT_WORDS));
+        ->check(CLI::IsMember(FORMAT_WORDS, CLI::ignore_case));
     report->add_option("--line-ends", lineEnds, "crlf or lf: the line ends of text and csv (default crlf)")
-        ->check(CLI::IsMember(LINE_END_WORDS));
+        ->check(CLI::IsMember(LINE_END_WORDS, CLI::ignore_case));
 
     BatchOptions batchOptions;
     CLI::App* batch = app.add_subcommand(

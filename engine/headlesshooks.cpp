@@ -1,7 +1,7 @@
 #include "engine/headlesshooks.h"
 
 #include "engine/calculation.h"
-#include "engine/solve.h"
+#include "engine/variables.h"
 #include "resources/stringids.h"
 #include "resources/stringtable.h"
 
@@ -17,14 +17,8 @@ int firstButton(unsigned style)
 
 double* fieldVariable(CalcState& s, int fieldId)
 {
-    switch (fieldId) {
-    case FIELD_PERIODS: return &s.periods;
-    case FIELD_RATE: return &s.annualRate;
-    case FIELD_PRINCIPAL: return &s.principal;
-    case FIELD_PAYMENT: return &s.payment;
-    case FIELD_BALLOON: return &s.balloon;
-    default: return nullptr;
-    }
+    const VariableInfo* v = variableByField(fieldId);
+    return v ? &(s.*v->value) : nullptr;
 }
 
 }  // namespace

@@ -15,9 +15,10 @@
 
 namespace {
 
+// The order the range checks of the given variables run in: when several are out of range, the
+// first of these is the one message shown.
+constexpr int RANGE_CHECK_ORDER[] = {VAR_PRINCIPAL, VAR_BALLOON, VAR_PAYMENT, VAR_RATE};
 
-constexpr double MONEY_LIMIT = 999999999.99;
-constexpr double RATE_LIMIT = 999.999;
 // A year's interest at 365/366 of the nominal rate.
 constexpr double LEAP_YEAR_SHARE = 0.9972677595628415;
 
@@ -30,12 +31,6 @@ bool isRealDate(int16_t day, int16_t month, int16_t year)
 {
     return between(year, 1600, 9999) && between(month, 1, 12) && day >= 1 &&
            day <= daysInMonth(month, year);
-}
-
-bool isVariable(int variableId)
-{
-    return variableId == VAR_PERIODS || variableId == VAR_PAYMENT || variableId == VAR_RATE ||
-           variableId == VAR_PRINCIPAL || variableId == VAR_BALLOON;
 }
 
 int refuse(Calculation& calc, int stringId)
@@ -84,28 +79,6 @@ bool endsInTime(Calculation& calc)
     }
 }
 
-int fieldOf(int variableId)
-{
-    switch (variableId) {
-    case VAR_RATE: return FIELD_RATE;
-    case VAR_PRINCIPAL: return FIELD_PRINCIPAL;
-    case VAR_PAYMENT: return FIELD_PAYMENT;
-    case VAR_BALLOON: return FIELD_BALLOON;
-    default: return FIELD_PERIODS;
-    }
-}
-
-double valueOf(const CalcState& s, int variableId)
-{
-    switch (variableId) {
-    case VAR_RATE: return s.annualRate;
-    case VAR_PRINCIPAL: return s.principal;
-    case VAR_PAYMENT: return s.payment;
-    case VAR_BALLOON: return s.balloon;
-    default: return s.periods;
-    }
-}
-
 // The number of periods: a whole result when it closes, else fractional. True when a result
 // was shown.
 bool solvePeriodsAndShow(Calculation& calc)
@@ -135,7 +108,8 @@ bool solvePeriodsAndShow(Calculation& calc)
 bool solveOtherAndShow(Calculation& calc, int variableId)
 {
     CalcState& s = calc.state;
-    const unsigned kind = variableId == VAR_RATE ? SHOW_RATE : SHOW_MONEY;
+    const VariableInfo& variable = *variableById(variableId);
+    const unsigned kind = variable.shown;
     if (variableId == VAR_BALLOON)
         s.balloon = 0;
     // The payment search starts from its estimate: built with it, the schedule already holds
@@ -147,12 +121,12 @@ bool solveOtherAndShow(Calculation& calc, int variableId)
         if (variableId == VAR_PAYMENT)
             s.payment = typedPayment;
         if (s.calcStatus & STATUS_CANCELLED)
-            engineui::showSolveResult(calc, 0, fieldOf(variableId), kind, 0);
+            engineui::showSolveResult(calc, 0, variable.fieldId, kind, 0);
         return false;
     }
     const int solved =
         variableId == VAR_PAYMENT ? solvePaymentOnEstimate(calc, typedPayment) : solveOther(calc, variableId);
-    engineui::showSolveResult(calc, solved, fieldOf(variableId), kind, valueOf(s, variableId));
+    engineui::showSolveResult(calc, solved, variable.fieldId, kind, s.*variable.value);
     if (variableId == VAR_PAYMENT)
         freeSavedPaymentEvents(calc);
     return true;
@@ -163,7 +137,7 @@ bool solveOtherAndShow(Calculation& calc, int variableId)
 bool calculationIsSound(const Calculation& calc, int variableId)
 {
     const CalcState& s = calc.state;
-    return isVariable(variableId) &&
+    return variableById(variableId) != nullptr &&
            (s.kind == KIND_LOAN_ANNUITY || s.kind == KIND_SAVINGS_INVESTMENT) &&
            between(s.paymentFrequency, FREQ_DAILY, FREQ_ANNUAL) &&
            between(s.paymentTiming, TIMING_ADVANCE, TIMING_ARREARS) &&
@@ -204,18 +178,17 @@ int validateInputs(Calculation& calc, int variableId)
     const bool loan = s.kind == KIND_LOAN_ANNUITY;
     const bool forPeriods = variableId == VAR_PERIODS;
     const bool forRate = variableId == VAR_RATE;
-    if (!forPeriods && s.periods < 2.0)
+    const VariableInfo& periods = *variableById(VAR_PERIODS);
+    if (!forPeriods && s.periods < periods.least)
         return refuseWithHelp(calc, IDS_TOO_FEW_PERIODS, 0, IDH_TOO_FEW_PERIODS);
-    if (!forPeriods && s.periods > 1159.0)
+    if (!forPeriods && s.periods > periods.most)
         return refuseWithHelp(calc, IDS_TOO_MANY_PERIODS, 0, IDH_TOO_MANY_ELEMENTS);
-    if (variableId != VAR_PRINCIPAL && (s.principal < -0.009 || s.principal > MONEY_LIMIT))
-        return refuse(calc, IDS_PRINCIPAL_RANGE);
-    if (variableId != VAR_BALLOON && (s.balloon < -0.009 || s.balloon > MONEY_LIMIT))
-        return refuse(calc, IDS_BALLOON_RANGE);
-    if (variableId != VAR_PAYMENT && std::fabs(s.payment) > MONEY_LIMIT)
-        return refuse(calc, IDS_PAYMENT_RANGE);
-    if (!forRate && std::fabs(s.annualRate) > RATE_LIMIT)
-        return refuse(calc, IDS_RATE_RANGE);
+    for (int given : RANGE_CHECK_ORDER) {
+        const VariableInfo& v = *variableById(given);
+        const double value = s.*v.value;
+        if (given != variableId && (value < v.least || value > v.most))
+            return refuse(calc, v.rangeMessage);
+    }
     if (!checkSubtotalFrequency(calc))
         return 0;
     if (forRate && loan && atMostOneGiven(s))

@@ -19,6 +19,8 @@
 
 #include <cstdint>
 
+#include "engine/variables.h"  // the fields and display kinds a result is shown with
+
 struct Calculation;
 
 // 1 when no result was produced; otherwise the calculation state after the solve (0 valid,
@@ -36,13 +38,3 @@ int scheduleLeavesResidual(Calculation& calc);
 // Whether every option, date and variable of the record lies within its table or range.
 bool calculationIsSound(const Calculation& calc, int variableId);
 
-// Calculator fields and the display kinds of their results.
-constexpr int FIELD_PERIODS = 104;
-constexpr int FIELD_RATE = 105;
-constexpr int FIELD_PRINCIPAL = 108;
-constexpr int FIELD_PAYMENT = 109;
-constexpr int FIELD_BALLOON = 110;
-constexpr unsigned SHOW_WHOLE = 0x0010;
-constexpr unsigned SHOW_FRACTIONAL = 0x0200;
-constexpr unsigned SHOW_MONEY = 0x0400;
-constexpr unsigned SHOW_RATE = 0x0800;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "cli/clioutput.h"
+#include "cli/clibatchline.h"
 #include "cli/clirequest.h"
 #include "cli/clirun.h"
 #include "engine/calculation.h"

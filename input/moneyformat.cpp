@@ -3,7 +3,13 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/variables.h"
 #include "input/rounding.h"
+
+// The engine hands a solve's result to its field with its display kind, which the field takes
+// as its kind bits.
+static_assert(SHOW_WHOLE == FIELD_WHOLE && SHOW_FRACTIONAL == FIELD_PLAIN);
+static_assert(SHOW_MONEY == FIELD_MONEY && SHOW_RATE == FIELD_PERCENT);
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "input/ui/calculatorfields.h"
 
 #include "engine/hooks.h"
+#include "engine/variables.h"
 #include "input/datetext.h"
-#include "input/expression.h"
+#include "input/typednumber.h"
 #include "input/moneyformat.h"
-#include "input/ui/calculatorpanel.h"
 #include "input/ui/calculatorwindowsstate.h"
 #include "input/ui/datefield.h"
 #include "input/ui/fieldwindow.h"
@@ -34,45 +34,34 @@ std::string ownDisplay(CalcState& s, int fieldId, int negativeStyle)
     return text;
 }
 
+// The row of a numeric field; Balloon (Future Value) for any other id.
+const VariableInfo& variableOfFieldId(int fieldId)
+{
+    const VariableInfo* v = variableByField(fieldId);
+    return v ? *v : *variableById(VAR_BALLOON);
+}
+
 }  // namespace
 
 bool isNumericEdit(int id)
 {
-    for (int edit : NUMERIC_EDITS)
-        if (edit == id)
-            return true;
-    return false;
+    return variableByField(id) != nullptr;
 }
 
 int buttonOfField(int fieldId)
 {
-    switch (fieldId) {
-    case CALC_PERIODS_EDIT: return CALC_PERIODS_BUTTON;
-    case CALC_RATE_EDIT: return CALC_RATE_BUTTON;
-    case CALC_PRINCIPAL_EDIT: return CALC_PRINCIPAL_BUTTON;
-    case CALC_PAYMENT_EDIT: return CALC_PAYMENT_BUTTON;
-    default: return CALC_BALLOON_BUTTON;
-    }
+    return variableOfFieldId(fieldId).id;
 }
 
 double& variableOfField(CalcState& s, int fieldId)
 {
-    switch (fieldId) {
-    case CALC_PERIODS_EDIT: return s.periods;
-    case CALC_RATE_EDIT: return s.annualRate;
-    case CALC_PRINCIPAL_EDIT: return s.principal;
-    case CALC_PAYMENT_EDIT: return s.payment;
-    default: return s.balloon;
-    }
+    return s.*variableOfFieldId(fieldId).value;
 }
 
 unsigned kindOfField(int fieldId)
 {
-    switch (fieldId) {
-    case CALC_PERIODS_EDIT: return FIELD_WHOLE;
-    case CALC_RATE_EDIT: return FIELD_PERCENT;
-    default: return FIELD_MONEY;
-    }
+    // The engine's display kinds are the field kinds' bits.
+    return variableOfFieldId(fieldId).shown;
 }
 
 long announceCalcState(ShellState& shell, int code)
@@ -107,7 +96,7 @@ void commitStartDate(HWND panel, ShellState& shell)
                     DATE_COMMIT_LONG_FORM);
 }
 
-void commitNumericField(HWND panel, ShellState& shell, int id)
+bool commitNumericField(HWND panel, ShellState& shell, int id)
 {
     CalcState& s = shell.calc.state;
     double& variable = variableOfField(s, id);
@@ -129,42 +118,35 @@ void commitNumericField(HWND panel, ShellState& shell, int id)
                 squeezed += *c;
         if (squeezed == "Perschedule") {
             putFieldValue(panel, id, FIELD_MODE_PER_SCHEDULE, FIELD_WIDTH, variable);
-            return;
+            return false;
         }
         *perSchedule = 0;
     }
 
-    if (text.find_first_of("?=") != std::string::npos) {
+    // The field's own picture of its value is read back as the number it shows, never as an
+    // expression: evaluating the bracketed negative ("($ -1,234.57)") would round the stored
+    // value and mark the calculation required although nothing changed.
+    const TypedNumber typed =
+        readTypedNumber(text, kind, TypedReading::Field, ownDisplay(s, id, calculatorWindowsState().negativeStyle));
+    switch (typed.meaning) {
+    case TypedMeaning::Solve:
         SetDlgItemText(panel, id, "0.0");
         putFieldValue(panel, id, FIELD_NUMERIC | FIELD_MODE_READ | kind, FIELD_WIDTH, variable);
-        PostMessage(panel, WM_USER, CALCREQ_SOLVE, MAKELPARAM(0, buttonOfField(id)));
-        return;
+        return true;
+    case TypedMeaning::Expression:
+        variable = typed.value;
+        putFieldValue(panel, id, FIELD_NUMERIC | FIELD_MODE_SHOW | kind, FIELD_WIDTH, variable);
+        announceCalcState(shell, CALCSTATE_REQUIRED);
+        return false;
+    case TypedMeaning::FormulaError:
+        variable = 0;
+        putFieldValue(panel, id, FIELD_MODE_FORMULA_ERROR, FIELD_WIDTH, variable);
+        return false;
+    default:
+        // A number: the field reader reads the field, stores it and shows it again.
+        putFieldValue(panel, id, FIELD_NUMERIC | FIELD_MODE_READ | kind, FIELD_WIDTH, variable);
+        return false;
     }
-
-    // The field's own picture of its value is read back as the number it shows, never as an
-    // expression: the bracketed negative looks ("($ -1,234.57)") clean to one, and evaluating it
-    // would round the stored value and mark the calculation required although nothing changed.
-    std::string untouched = text;
-    trimLeadingSpaces(untouched);
-    const int negativeStyle = calculatorWindowsState().negativeStyle;
-    const bool ownText = !untouched.empty() && untouched == ownDisplay(s, id, negativeStyle);
-
-    if (!ownText && cleanFieldText(text) == 1) {
-        double value = 0;
-        if (evaluateExpression(text, value) == 0) {
-            if (id == CALC_PERIODS_EDIT)
-                variable = std::floor(value + 0.005);
-            else
-                variable = value;
-            putFieldValue(panel, id, FIELD_NUMERIC | FIELD_MODE_SHOW | kind, FIELD_WIDTH, variable);
-            announceCalcState(shell, CALCSTATE_REQUIRED);
-        } else {
-            variable = 0;
-            putFieldValue(panel, id, FIELD_MODE_FORMULA_ERROR, FIELD_WIDTH, variable);
-        }
-        return;
-    }
-    putFieldValue(panel, id, FIELD_NUMERIC | FIELD_MODE_READ | kind, FIELD_WIDTH, variable);
 }
 
 void restoreFieldsBeforeSolve(HWND panel, ShellState& shell)
@@ -172,7 +154,8 @@ void restoreFieldsBeforeSolve(HWND panel, ShellState& shell)
     CalcState& s = shell.calc.state;
     s.ratePerSchedule = 0;
     s.paymentPerSchedule = 0;
-    for (int id : NUMERIC_EDITS) {
+    for (const VariableInfo& v : VARIABLE_TABLE) {
+        const int id = v.fieldId;
         char buffer[40] = {};
         GetDlgItemText(panel, id, buffer, sizeof buffer);
         std::string text = buffer;
@@ -185,56 +168,4 @@ void restoreFieldsBeforeSolve(HWND panel, ShellState& shell)
             putFieldValue(panel, id, FIELD_NUMERIC | FIELD_MODE_SHOW | kindOfField(id), FIELD_WIDTH,
                           variableOfField(s, id));
     }
-}
-
-void showSolveResult(int success, int fieldId, unsigned kindFlags, double value)
-{
-    ShellState& shell = shellState();
-    HWND panel = shell.calculatorWindow;
-    if (!panel || !isNumericEdit(fieldId))
-        return;
-    double& variable = variableOfField(shell.calc.state, fieldId);
-    if (success) {
-        variable = value;
-        putFieldValue(panel, fieldId, kindFlags | FIELD_NUMERIC | FIELD_MODE_SHOW_ZERO, FIELD_WIDTH,
-                      variable);
-        endComputing(shell);
-    } else {
-        variable = 0;
-        putFieldValue(panel, fieldId, FIELD_MODE_CANCELLED, FIELD_WIDTH, variable);
-        if (fieldId == CALC_PERIODS_EDIT)
-            prepareFieldForEditing(panel, fieldId);
-        if (shell.computingDialog)
-            SendMessage(shell.computingDialog, WM_COMMAND, IDCANCEL, 0);
-    }
-}
-
-void refreshCalculatorAfterFractional()
-{
-    ShellState& shell = shellState();
-    if (!shell.calculatorWindow)
-        return;
-    updateDayCountAvailability();
-    putFieldValue(shell.calculatorWindow, CALC_PERIODS_EDIT,
-                  FIELD_NUMERIC | FIELD_MODE_SHOW | FIELD_WHOLE, FIELD_WIDTH,
-                  shell.calc.state.periods);
-}
-
-void showCalculatorValues()
-{
-    ShellState& shell = shellState();
-    HWND panel = shell.calculatorWindow;
-    if (!panel)
-        return;
-    CalcState& s = shell.calc.state;
-    const unsigned show = FIELD_NUMERIC | FIELD_MODE_SHOW;
-    putFieldValue(panel, CALC_PERIODS_EDIT, show | FIELD_WHOLE, FIELD_WIDTH, s.periods);
-    putFieldValue(panel, CALC_PRINCIPAL_EDIT, show | FIELD_MONEY, FIELD_WIDTH, s.principal);
-    putFieldValue(panel, CALC_BALLOON_EDIT, show | FIELD_MONEY, FIELD_WIDTH, s.balloon);
-    putFieldValue(panel, CALC_RATE_EDIT,
-                  s.ratePerSchedule ? FIELD_MODE_PER_SCHEDULE : show | FIELD_PERCENT, FIELD_WIDTH,
-                  s.annualRate);
-    putFieldValue(panel, CALC_PAYMENT_EDIT,
-                  s.paymentPerSchedule ? FIELD_MODE_PER_SCHEDULE : show | FIELD_MONEY, FIELD_WIDTH,
-                  s.payment);
 }

@@ -1,6 +1,7 @@
 // The panel's fields among themselves: which variable, kind and solve button belong to each
 // numeric field, the commit when a field is left, and the start date's display and commit.
-// Used by the panel's dialog procedure; the shell and the other views use calculatorpanel.h.
+// Used by the panel's dialog procedure, never the other way round; the shell and the other
+// views use calculatorpanel.h.
 #pragma once
 
 #include "platform/types.h"
@@ -9,9 +10,7 @@
 struct CalcState;
 struct ShellState;
 
-constexpr int NUMERIC_EDITS[] = {CALC_PERIODS_EDIT, CALC_RATE_EDIT, CALC_PRINCIPAL_EDIT,
-                                 CALC_PAYMENT_EDIT, CALC_BALLOON_EDIT};
-
+// The five numeric fields are the fields of the variables (engine/variables.h).
 bool isNumericEdit(int id);
 // The button that solves for the variable of a field.
 int buttonOfField(int fieldId);
@@ -23,9 +22,10 @@ unsigned kindOfField(int fieldId);
 // The calculation-state message to the main window, for the calculator while it exists.
 long announceCalcState(ShellState& shell, int code);
 
-// Stores what the user left in a numeric field: "?" or "=" asks to solve for its variable, an
-// expression is evaluated, a number is read; "Per schedule" left as it is stays.
-void commitNumericField(HWND panel, ShellState& shell, int id);
+// Stores what the user left in a numeric field: an expression is evaluated, a number is read;
+// "Per schedule" left as it is stays. "?" or "=" asks to solve for its variable: the field then
+// shows 0 and the result is true, and the panel starts the solve.
+bool commitNumericField(HWND panel, ShellState& shell, int id);
 // A field showing "Formula error", "Cancelled" or "Per schedule" shows its stored value again.
 void restoreFieldsBeforeSolve(HWND panel, ShellState& shell);
 

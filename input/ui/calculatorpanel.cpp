@@ -3,8 +3,11 @@
 #include "desktop/places.h"
 #include "engine/schedulestore.h"
 #include "engine/solve.h"
+#include "engine/variables.h"
 #include "input/datetext.h"
 #include "exchange/defaults.h"
+#include "input/defaults.h"
+#include "input/moneyformat.h"
 #include "input/ui/calculatorfields.h"
 #include "input/ui/datefield.h"
 #include "input/ui/fieldwindow.h"
@@ -34,15 +37,10 @@ struct PanelResources {
 };
 PanelResources resources;
 
-constexpr int SOLVE_BUTTONS[] = {CALC_PERIODS_BUTTON, CALC_RATE_BUTTON, CALC_PRINCIPAL_BUTTON,
-                                 CALC_PAYMENT_BUTTON, CALC_BALLOON_BUTTON};
-
+// A variable's id is the id of its solve button.
 bool isSolveButton(int id)
 {
-    for (int button : SOLVE_BUTTONS)
-        if (button == id)
-            return true;
-    return false;
+    return variableById(id) != nullptr;
 }
 
 int queryCalcState(ShellState& shell)
@@ -112,8 +110,8 @@ void clearCalculator(HWND panel, ShellState& shell)
     s.ratePerSchedule = 0;
     s.paymentPerSchedule = 0;
     freeCalculationBlocks(shell.calc);
-    for (int id : NUMERIC_EDITS)
-        SetDlgItemText(panel, id, "");
+    for (const VariableInfo& v : VARIABLE_TABLE)
+        SetDlgItemText(panel, v.fieldId, "");
     const std::vector<std::filesystem::path> folders = defaultsFolders();
     resetCalculation(shell.calc, 1, folders);
     updateDayCountAvailability();
@@ -222,8 +220,8 @@ BOOL initPanel(HWND panel, ShellState& shell)
     createResources(panel);
     shell.editWithFocus = 0;
     SendDlgItemMessage(panel, CALC_START_DATE, EM_LIMITTEXT, DATE_TEXT_MAX, 0);
-    for (int id : NUMERIC_EDITS)
-        SendDlgItemMessage(panel, id, EM_LIMITTEXT, 19, 0);
+    for (const VariableInfo& v : VARIABLE_TABLE)
+        SendDlgItemMessage(panel, v.fieldId, EM_LIMITTEXT, 19, 0);
 
     if (shell.openCommandLineFile) {
         shell.openCommandLineFile = 0;
@@ -304,7 +302,8 @@ LRESULT panelCommand(HWND panel, ShellState& shell, int id, UINT code)
             shell.editWithFocus = id;
             prepareFieldForEditing(panel, id);
         } else if (code == EN_KILLFOCUS) {
-            commitNumericField(panel, shell, id);
+            if (commitNumericField(panel, shell, id))
+                PostMessage(panel, WM_USER, CALCREQ_SOLVE, MAKELPARAM(0, buttonOfField(id)));
             shell.editWithFocus = 0;
         }
         return TRUE;
@@ -468,10 +467,9 @@ void applyCalculationKind(int toggle)
         return;
     const bool loans = s.kind != KIND_SAVINGS_INVESTMENT;
     setOptionText(panel, CALC_MODE_BUTTON, loans ? KIND_LOAN_ANNUITY : KIND_SAVINGS_INVESTMENT);
-    setOptionText(panel, CALC_PERIODS_BUTTON, loans ? IDS_NO_OF_PAYMENTS_BUTTON : IDS_NO_OF_DEPOSITS_BUTTON);
-    setOptionText(panel, CALC_PRINCIPAL_BUTTON, loans ? IDS_PRINCIPAL_BUTTON : IDS_BEGINNING_BALANCE_BUTTON);
-    setOptionText(panel, CALC_PAYMENT_BUTTON, loans ? IDS_PAYMENT_AMOUNT_BUTTON : IDS_DEPOSIT_AMOUNT_BUTTON);
-    setOptionText(panel, CALC_BALLOON_BUTTON, loans ? IDS_BALLOON_BUTTON : IDS_FUTURE_VALUE_BUTTON);
+    for (const VariableInfo& v : VARIABLE_TABLE)
+        if (v.loanLabel != 0)
+            setOptionText(panel, v.id, loans ? v.loanLabel : v.savingsLabel);
     setOptionText(panel, CALC_PAYMENT_HEADER, loans ? IDS_PAYMENT_OPTIONS : IDS_DEPOSIT_OPTIONS);
 }
 
@@ -500,23 +498,6 @@ void updateDayCountAvailability()
     EnableWindow(GetDlgItem(panel, CALC_DAY_COUNT), FALSE);
 }
 
-void updateClearEnabling()
-{
-    ShellState& shell = shellState();
-    HWND panel = shell.calculatorWindow;
-    if (!panel)
-        return;
-    const CalcState& s = shell.calc.state;
-    const double sum = std::fabs(s.periods) + std::fabs(s.balloon) + std::fabs(s.payment) +
-                       std::fabs(s.principal) + std::fabs(s.annualRate);
-    const bool hasValues = sum > 0.0009;
-    EnableWindow(GetDlgItem(panel, CALC_CLEAR), hasValues ? TRUE : FALSE);
-    if (shell.mainWindow)
-        if (HMENU menu = GetMenu(shell.mainWindow))
-            EnableMenuItem(menu, IDM_CLEAR_CALCULATOR,
-                           MF_BYCOMMAND | (hasValues ? MF_ENABLED : MF_DISABLED | MF_GRAYED));
-}
-
 HWND createCalculatorView(ShellState& shell)
 {
     shell.calculatorWindow = CreateDialog(shell.hInstance, "SUMWISE", shell.mainWindow, SUMWISEMSGPROC);
@@ -542,4 +523,51 @@ void enableCalculatorInputs(ShellState& shell, bool on)
     } else {
         EnableWindow(GetDlgItem(calculator, CALC_DAY_COUNT), FALSE);
     }
+}
+
+void showSolveResult(int success, int fieldId, unsigned kindFlags, double value)
+{
+    ShellState& shell = shellState();
+    HWND panel = shell.calculatorWindow;
+    if (!panel || !isNumericEdit(fieldId))
+        return;
+    double& variable = variableOfField(shell.calc.state, fieldId);
+    if (success) {
+        variable = value;
+        putFieldValue(panel, fieldId, kindFlags | FIELD_NUMERIC | FIELD_MODE_SHOW_ZERO, FIELD_WIDTH,
+                      variable);
+        endComputing(shell);
+    } else {
+        variable = 0;
+        putFieldValue(panel, fieldId, FIELD_MODE_CANCELLED, FIELD_WIDTH, variable);
+        if (fieldId == CALC_PERIODS_EDIT)
+            prepareFieldForEditing(panel, fieldId);
+        if (shell.computingDialog)
+            SendMessage(shell.computingDialog, WM_COMMAND, IDCANCEL, 0);
+    }
+}
+
+void refreshCalculatorAfterFractional()
+{
+    ShellState& shell = shellState();
+    if (!shell.calculatorWindow)
+        return;
+    updateDayCountAvailability();
+    putFieldValue(shell.calculatorWindow, CALC_PERIODS_EDIT,
+                  FIELD_NUMERIC | FIELD_MODE_SHOW | FIELD_WHOLE, FIELD_WIDTH,
+                  shell.calc.state.periods);
+}
+
+void showCalculatorValues()
+{
+    ShellState& shell = shellState();
+    HWND panel = shell.calculatorWindow;
+    if (!panel)
+        return;
+    CalcState& s = shell.calc.state;
+    for (const VariableInfo& v : VARIABLE_TABLE)
+        putFieldValue(panel, v.fieldId,
+                      shownPerSchedule(s, v.id) ? FIELD_MODE_PER_SCHEDULE
+                                                : FIELD_NUMERIC | FIELD_MODE_SHOW | v.shown,
+                      FIELD_WIDTH, s.*v.value);
 }

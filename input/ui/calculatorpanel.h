@@ -49,8 +49,6 @@ void applyCalculationKind(int toggle);
 // biweekly or semimonthly payments: the day count then reads "Using Actual No. Days" and is
 // grayed.
 void updateDayCountAvailability();
-// Clear and Edit > Clear Calculator are usable only while some variable holds a value.
-void updateClearEnabling();
 
 // Whether 30-day months can go with these frequencies.
 bool thirtyDayMonthsAvailable(int paymentFrequency, int compoundFrequency);

@@ -1,13 +1,16 @@
 #include "input/ui/fieldwindow.h"
 
 #include "engine/hooks.h"
+#include "engine/variables.h"
 #include "input/moneyformat.h"
 #include "input/ui/calculatorpanel.h"
 #include "input/ui/calculatorwindowsstate.h"
 #include "platform/platform.h"
 #include "resources/calculatordialogs.h"
+#include "resources/menus.h"
 #include "uiservices/shellstate.h"
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -18,6 +21,11 @@ long calculatorLParam(ShellState& shell)
 }
 
 }  // namespace
+
+bool shownPerSchedule(const CalcState& s, int variableId)
+{
+    return (variableId == VAR_RATE && s.ratePerSchedule) || (variableId == VAR_PAYMENT && s.paymentPerSchedule);
+}
 
 void putFieldValue(HWND dialog, int controlId, unsigned flags, int width, double& value)
 {
@@ -46,16 +54,11 @@ void redisplayFieldsForNegativeStyle()
     if (!panel)
         return;
     CalcState& s = shell.calc.state;
-    const unsigned read = FIELD_NUMERIC | FIELD_MODE_READ;
-    putFieldValue(panel, CALC_PERIODS_EDIT, read | FIELD_WHOLE, FIELD_WIDTH, s.periods);
-    putFieldValue(panel, CALC_RATE_EDIT,
-                  s.ratePerSchedule ? FIELD_MODE_PER_SCHEDULE : read | FIELD_PERCENT, FIELD_WIDTH,
-                  s.annualRate);
-    putFieldValue(panel, CALC_PRINCIPAL_EDIT, read | FIELD_MONEY, FIELD_WIDTH, s.principal);
-    putFieldValue(panel, CALC_PAYMENT_EDIT,
-                  s.paymentPerSchedule ? FIELD_MODE_PER_SCHEDULE : read | FIELD_MONEY, FIELD_WIDTH,
-                  s.payment);
-    putFieldValue(panel, CALC_BALLOON_EDIT, read | FIELD_MONEY, FIELD_WIDTH, s.balloon);
+    for (const VariableInfo& v : VARIABLE_TABLE)
+        putFieldValue(panel, v.fieldId,
+                      shownPerSchedule(s, v.id) ? FIELD_MODE_PER_SCHEDULE
+                                                : FIELD_NUMERIC | FIELD_MODE_READ | v.shown,
+                      FIELD_WIDTH, s.*v.value);
 }
 
 HBRUSH isNegativeFieldText(HWND control, HDC dc, HBRUSH brush)
@@ -77,4 +80,21 @@ HBRUSH isNegativeFieldText(HWND control, HDC dc, HBRUSH brush)
         SetBrushOrg(dc, origin.x, origin.y);
     }
     return brush;
+}
+
+void updateClearEnabling()
+{
+    ShellState& shell = shellState();
+    HWND panel = shell.calculatorWindow;
+    if (!panel)
+        return;
+    const CalcState& s = shell.calc.state;
+    const double sum = std::fabs(s.periods) + std::fabs(s.balloon) + std::fabs(s.payment) +
+                       std::fabs(s.principal) + std::fabs(s.annualRate);
+    const bool hasValues = sum > 0.0009;
+    EnableWindow(GetDlgItem(panel, CALC_CLEAR), hasValues ? TRUE : FALSE);
+    if (shell.mainWindow)
+        if (HMENU menu = GetMenu(shell.mainWindow))
+            EnableMenuItem(menu, IDM_CLEAR_CALCULATOR,
+                           MF_BYCOMMAND | (hasValues ? MF_ENABLED : MF_DISABLED | MF_GRAYED));
 }

@@ -6,6 +6,8 @@
 
 #include "platform/types.h"
 
+struct CalcState;
+
 // Moves a value between the field controlId of dialog and the stored double value: flags hold
 // the mode (1 read the field, 2 show the stored value or nothing for about 0, 3 show it also
 // for 0, 4 "Cancelled", 5 "Formula error", 6 "Per schedule") and the field kind; width is the
@@ -13,9 +15,17 @@
 // calculation as required.
 void putFieldValue(HWND dialog, int controlId, unsigned flags, int width, double& value);
 
+// Whether the field of the variable shows "Per schedule" (a rate or payment that varies
+// between the rows of an opened file) rather than its number.
+bool shownPerSchedule(const CalcState& s, int variableId);
+
 // Puts the five calculator fields through the reader again, so they show the negative style
 // now in force (the rate and payment keep "Per schedule" while their marks are set).
 void redisplayFieldsForNegativeStyle();
+
+// Clear and Edit > Clear Calculator are usable only while some variable holds a value; a
+// field that shows a number again tells them.
+void updateClearEnabling();
 
 // The red look: while red display is on, a calculator edit (never the Start Date) whose text
 // holds "-" or "(" is drawn in dark red on the window colour with the given brush. Returns the

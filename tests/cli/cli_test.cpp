@@ -219,13 +219,26 @@ TEST_F(Cli, UsageErrorsExitWithTwo)
         {{"solve", "payment", "--payments", "hourly"}, ""},
         {{"solve", "payment", "--format", "xml"}, ""},
         {{"solve", "payment", "--start", "2/30/2027"},
-         "nsumwise-cli: Date entry is not valid.  Enter any valid date between 1600 and 9999 in the following "
-         "format:  7/22/1997.\n"},
+         "nsumwise-cli: start: \"2/30/2027\": Date entry is not valid.  Enter any valid date between 1600 and "
+         "9999 in the following format:  7/22/1997.\n"},
+        {{"solve", "payment", "--fiscal-year-end", "2/29/27"},
+         "nsumwise-cli: fiscal-year-end: \"2/29/27\": Date entry is not valid.  Enter any valid date between "
+         "1600 and 9999 in the following format:  7/22/1997.\n"},
         // Numbers and dates are never guessed: the field would read 1e6 as 16, 25O000 as 25000,
         // abc as 0 and 1/15/ab as 15 January of this year.
         {{"solve", "payment", "--principal", "1e6"},
-         "nsumwise-cli: principal: \"1e6\" is not a number (digits, one decimal point, $ , brackets and a "
-         "leading or trailing minus, or an arithmetic expression)\n"},
+         "nsumwise-cli: principal: \"1e6\" is not a number (digits with one decimal point and \",\" only "
+         "between groups of three digits, $, brackets, a leading plus or a leading or trailing minus, or an "
+         "arithmetic expression)\n"},
+        // A comma only between groups of three digits: the field would read 8,5 as 85.
+        {{"solve", "payment", "--rate", "8,5"},
+         "nsumwise-cli: rate: \"8,5\" is not a number (digits with one decimal point and \",\" only "
+         "between groups of three digits, $, brackets, a leading plus or a leading or trailing minus, or an "
+         "arithmetic expression)\n"},
+        {{"solve", "payment", "--principal", "250 000"}, ""},
+        {{"solve", "payment", "--start", "1/15/2027 5"},
+         "nsumwise-cli: start: \"1/15/2027 5\" is not a date (month/day/year, or the month by name: "
+         "1/15/2027, Jan 15, 2027, 15-Jan-27)\n"},
         {{"solve", "payment", "--principal", "25O000"}, ""},
         {{"solve", "payment", "--rate", "abc"}, ""},
         {{"solve", "payment", "--payment", "1.2.3"}, ""},
@@ -241,7 +254,7 @@ TEST_F(Cli, UsageErrorsExitWithTwo)
          "nsumwise-cli: days: 30-day months need monthly or longer payments and monthly or longer compounding "
          "(not daily, weekly, biweekly or semimonthly payments, nor daily or weekly compounding)\n"},
         {{"solve", "payment", "--days", "30", "--compounding", "daily"}, ""},
-        {{"solve", "payment", "--principal", "2*"}, "nsumwise-cli: principal: Formula error\n"},
+        {{"solve", "payment", "--principal", "2*"}, "nsumwise-cli: principal: \"2*\": Formula error\n"},
         {{"report"}, ""},
         {{"report", (folder / "missing.nsb").string()},
          "nsumwise-cli: Error opening file:  " + (folder / "missing.nsb").string() + " (No such file or directory)\n"},
@@ -534,6 +547,15 @@ TEST_F(Cli, SpellingsAndLineEnds)
     ASSERT_EQ(a.status, 0) << a.err;
     EXPECT_EQ(b.status, 0) << b.err;
     EXPECT_EQ(a.out, b.out);
+    // Option words in any case, and the forms a user writes: a leading plus, a backslash that
+    // divides, commas between thousands.
+    const std::vector<std::string> capitals = {"solve", "Payment", "--principal", "+10,000", "--rate", "10\\2",
+                                               "--periods", "10", "--start", "1/15/2027", "--format", "Text"};
+    const Finished c = run(withArgs(capitals, {"--payments", "Annual", "--compounding", "ANNUALLY",
+                                               "--kind", "Loan", "--timing", "Arrears", "--days", "Actual",
+                                               "--line-ends", "CRLF"}));
+    ASSERT_EQ(c.status, 0) << c.err;
+    EXPECT_EQ(c.out, a.out);
 
     for (const char* format : {"text", "csv"}) {
         const Finished crlf = run(withArgs(EXAMPLE_LOAN, {"--format", format}));

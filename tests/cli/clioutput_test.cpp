@@ -1,5 +1,6 @@
-// The JSON form of a result: every number in the shortest form that reads back to the same
-// double, exactly as std::to_chars writes it, and dates as the calendar gives them.
+// The JSON form of a result: whole numbers in full, every other number in the shortest form that
+// reads back to the same double, exactly as std::to_chars writes it, and dates as the calendar
+// gives them.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -7,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/clioutput.h"
@@ -30,8 +32,39 @@ std::string fieldText(const std::string& json, const std::string& key)
     return json.substr(from, json.find_first_of(",}", from) - from);
 }
 
-// Whole numbers are written from their integer digits where to_chars would write those; the
-// choice between "50000" and "1e+05" must be the library's, and so every other digit.
+// A whole number below 10^21 is written in full, as JavaScript writes it; every other number
+// as std::to_chars writes its shortest form.
+std::string expectedText(double value)
+{
+    if (value == std::trunc(value) && std::fabs(value) < 1e21 && !(value == 0 && std::signbit(value))) {
+        char buffer[40];
+        return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed).ptr);
+    }
+    return toChars(value);
+}
+
+TEST(OutcomeJson, WholeNumbersAreWrittenInFull)
+{
+    const std::pair<double, const char*> rows[] = {
+        {100000.0, "100000"},   {1e6, "1000000"},        {-2e5, "-200000"},
+        {50000.0, "50000"},     {360.0, "360"},          {0.0, "0"},
+        {-0.0, "-0"},           {1e20, "100000000000000000000"},
+        {9007199254740993.0, "9007199254740992"},        {1e21, "1e+21"},
+        {1.2345678901234568e+46, "1.2345678901234568e+46"},
+        {0.1, "0.1"},           {1e-7, "1e-07"},         {1579.9686, "1579.9686"},
+    };
+    Calculation calc;
+    Outcome outcome;
+    outcome.solvedVariable = VAR_PAYMENT;
+    for (const auto& [value, text] : rows) {
+        calc.state.payment = value;
+        const std::string json = outcomeJson(calc, outcome, false);
+        EXPECT_EQ(fieldText(json, "value"), text) << json;
+        EXPECT_EQ(fieldText(json, "payment"), text) << json;
+    }
+}
+
+// Every other digit is the library's.
 TEST(OutcomeJson, NumbersAreWrittenAsToCharsWritesThem)
 {
     std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 9.0, 10.0, 100.0, 360.0, 1000.0, 50000.0, 99999.0,
@@ -63,9 +96,9 @@ TEST(OutcomeJson, NumbersAreWrittenAsToCharsWritesThem)
         calc.state.payment = value;
         outcome.solvedVariable = VAR_PAYMENT;
         const std::string json = outcomeJson(calc, outcome, false);
-        ASSERT_EQ(fieldText(json, "value"), toChars(value)) << json;
-        ASSERT_EQ(fieldText(json, "principal"), toChars(value)) << json;
-        ASSERT_EQ(fieldText(json, "payment"), toChars(value)) << json;
+        ASSERT_EQ(fieldText(json, "value"), expectedText(value)) << json;
+        ASSERT_EQ(fieldText(json, "principal"), expectedText(value)) << json;
+        ASSERT_EQ(fieldText(json, "payment"), expectedText(value)) << json;
     }
     calc.state.balloon = std::nan("");
     EXPECT_EQ(fieldText(outcomeJson(calc, outcome, false), "balloon"), "null");

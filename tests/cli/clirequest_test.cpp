@@ -8,9 +8,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "cli/clibatchline.h"
 #include "cli/clirequest.h"
 #include "engine/calculation.h"
 #include "engine/headlesshooks.h"
+#include "engine/variables.h"
 #include "input/datetext.h"
 #include "exchange/defaults.h"
 #include "input/moneyformat.h"
@@ -83,9 +85,7 @@ TEST(CommitFieldText, StoresWhatLeavingTheFieldStores)
     }
     for (const std::string& text : texts) {
         for (int variableId : {VAR_PERIODS, VAR_RATE, VAR_PRINCIPAL}) {
-            const unsigned kind = variableId == VAR_PERIODS ? FIELD_WHOLE
-                                  : variableId == VAR_RATE  ? FIELD_PERCENT
-                                                            : FIELD_MONEY;
+            const unsigned kind = variableById(variableId)->shown;
             double read = 0.0;
             updateFieldValue(text, FIELD_NUMERIC | kind | FIELD_MODE_READ, FIELD_WIDTH, read, NEGATIVE_STYLE_START);
             for (double before : {0.0, read, read + 0.0004, read - 0.005, 7.0}) {
@@ -113,9 +113,14 @@ TEST(OptionWords, NameEveryValueBothWays)
     EXPECT_EQ(dayCountOf("30"), DAYS_30_360);
     EXPECT_EQ(paymentTimingOf("advance"), TIMING_ADVANCE);
     EXPECT_EQ(kindOf("savings"), KIND_SAVINGS_INVESTMENT);
-    for (int id : {VAR_PERIODS, VAR_RATE, VAR_PRINCIPAL, VAR_PAYMENT, VAR_BALLOON})
-        EXPECT_EQ(variableIdOf(variableName(id)), id);
-    EXPECT_EQ(paymentFrequencyOf("Monthly"), 0);
+    for (const VariableInfo& v : VARIABLE_TABLE)
+        EXPECT_EQ(variableIdOf(variableName(v.id)), v.id);
+    // Words are taken in any case.
+    EXPECT_EQ(paymentFrequencyOf("Monthly"), FREQ_MONTHLY);
+    EXPECT_EQ(compoundFrequencyOf("ANNUAL"), COMPOUND_ANNUALLY);
+    EXPECT_EQ(kindOf("Savings"), KIND_SAVINGS_INVESTMENT);
+    EXPECT_EQ(variableIdOf("Payment"), VAR_PAYMENT);
+    EXPECT_EQ(paymentFrequencyOf("Monthlyx"), 0);
     EXPECT_EQ(paymentFrequencyWord(209), "");
 }
 
@@ -228,17 +233,19 @@ TEST_F(BuildCalculation, RefusesWhatTheFieldsRefuse)
         const char* text;
     } rows[] = {
         {"start 2/30/1997", [](SolveRequest& r) { r.start = "2/30/1997"; }, 355,
-         "Date entry is not valid.  Enter any valid date between 1600 and 9999 in the following format:  7/22/1997."},
+         "start: \"2/30/1997\": Date entry is not valid.  Enter any valid date between 1600 and 9999 in the "
+         "following format:  7/22/1997."},
         {"start in 1599", [](SolveRequest& r) { r.start = "1/1/1599"; }, 355, nullptr},
         {"an empty fiscal year end", [](SolveRequest& r) { r.fiscalYearEnd = ""; }, 355, nullptr},
-        {"a formula error", [](SolveRequest& r) { r.principal = "2*"; }, 0, "principal: Formula error"},
+        {"a formula error", [](SolveRequest& r) { r.principal = "2*"; }, 0, "principal: \"2*\": Formula error"},
         {"an unknown frequency", [](SolveRequest& r) { r.payments = "hourly"; }, 0,
          "unknown payment frequency \"hourly\" (one of daily, weekly, biweekly, semimonthly, monthly, "
          "bimonthly, quarterly, semiannual, annual, annually)"},
         // A number or a date that only the field's dropping of letters would read.
         {"an exponent", [](SolveRequest& r) { r.principal = "1e6"; }, 0,
-         "principal: \"1e6\" is not a number (digits, one decimal point, $ , brackets and a leading or "
-         "trailing minus, or an arithmetic expression)"},
+         "principal: \"1e6\" is not a number (digits with one decimal point and \",\" only between groups of "
+         "three digits, $, brackets, a leading plus or a leading or trailing minus, or an arithmetic "
+         "expression)"},
         {"a letter O for a zero", [](SolveRequest& r) { r.principal = "25O000"; }, 0, nullptr},
         {"letters alone", [](SolveRequest& r) { r.payment = "abc"; }, 0, nullptr},
         {"an empty number", [](SolveRequest& r) { r.balloon = ""; }, 0, nullptr},
@@ -266,6 +273,60 @@ TEST_F(BuildCalculation, RefusesWhatTheFieldsRefuse)
         EXPECT_EQ(error.stringId, row.stringId) << row.what;
         if (row.text) {
             EXPECT_EQ(error.text, row.text) << row.what;
+        }
+    }
+}
+
+// The tool never guesses: a comma stands only between groups of three digits and no number runs
+// into the next, a date has nothing after its year; it takes a leading plus and a backslash for
+// a division, as a user writes them. A refusal names the option and the text.
+TEST_F(BuildCalculation, NeverGuessesAndNamesWhatItRefuses)
+{
+    const std::string notANumber =
+        "\" is not a number (digits with one decimal point and \",\" only between groups of three digits, $, "
+        "brackets, a leading plus or a leading or trailing minus, or an arithmetic expression)";
+    const std::string notADate =
+        "\" is not a date (month/day/year, or the month by name: 1/15/2027, Jan 15, 2027, 15-Jan-27)";
+    const std::string date355 =
+        "\": Date entry is not valid.  Enter any valid date between 1600 and 9999 in the following format:  "
+        "7/22/1997.";
+    struct Row {
+        void (*set)(SolveRequest&);
+        std::string error;                  // empty: taken
+        double CalcState::*variable = nullptr;
+        double value = 0;
+    } rows[] = {
+        {[](SolveRequest& r) { r.rate = "8,5"; }, "rate: \"8,5" + notANumber},
+        {[](SolveRequest& r) { r.principal = "12,34"; }, "principal: \"12,34" + notANumber},
+        {[](SolveRequest& r) { r.principal = "1,2,3"; }, "principal: \"1,2,3" + notANumber},
+        {[](SolveRequest& r) { r.principal = "250 000"; }, "principal: \"250 000" + notANumber},
+        {[](SolveRequest& r) { r.payment = "1,25+500"; }, "payment: \"1,25+500" + notANumber},
+        {[](SolveRequest& r) { r.principal = "1,250,000.50"; }, "", &CalcState::principal, 1250000.5},
+        {[](SolveRequest& r) { r.payment = "+500"; }, "", &CalcState::payment, 500},
+        {[](SolveRequest& r) { r.rate = "10\\4"; }, "", &CalcState::annualRate, 2.5},
+        {[](SolveRequest& r) { r.principal = "2*"; }, "principal: \"2*\": Formula error"},
+        {[](SolveRequest& r) { r.start = "2/29/27"; }, "start: \"2/29/27" + date355},
+        {[](SolveRequest& r) { r.fiscalYearEnd = "2/30/2027"; }, "fiscal-year-end: \"2/30/2027" + date355},
+        {[](SolveRequest& r) { r.start = "1/15/2027 5"; }, "start: \"1/15/2027 5" + notADate},
+        {[](SolveRequest& r) { r.start = "15-Jan-27-5"; }, "start: \"15-Jan-27-5" + notADate},
+        {[](SolveRequest& r) { r.fiscalYearEnd = "Jun 30 2027 Dec"; }, "fiscal-year-end: \"Jun 30 2027 Dec" + notADate},
+        {[](SolveRequest& r) { r.start = "Jan 15, 2027"; }, ""},
+        {[](SolveRequest& r) { r.start = " 1/15/2027 "; }, ""},
+    };
+    for (const Row& row : rows) {
+        SolveRequest request;
+        request.solve = "payment";
+        row.set(request);
+        error = {};
+        const int built = build(request);
+        if (row.error.empty()) {
+            EXPECT_EQ(built, 1) << error.text;
+            if (row.variable) {
+                EXPECT_EQ(calc.state.*row.variable, row.value) << error.text;
+            }
+        } else {
+            EXPECT_EQ(built, 0) << row.error;
+            EXPECT_EQ(error.text, row.error);
         }
     }
 }

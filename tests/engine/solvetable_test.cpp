@@ -27,6 +27,9 @@
 #include "engine/calculation.h"
 #include "engine/headlesshooks.h"
 #include "engine/solve.h"
+#include "engine/variables.h"
+#include "input/datetext.h"
+#include "resources/stringtable.h"
 #include "enginetestsupport.h"
 #include "tests/support/splitmix64.h"
 
@@ -144,15 +147,75 @@ void moveAnInput(SplitMix64& g, CalcState& s, int variableId)
     }
 }
 
-const char* variableName(int variableId)
+std::string words(int16_t optionStringId)
 {
-    switch (variableId) {
-    case VAR_PAYMENT: return "payment";
-    case VAR_RATE: return "rate";
-    case VAR_PRINCIPAL: return "principal";
-    case VAR_BALLOON: return "balloon";
-    default: return "periods";
+    std::string text(loadString(optionStringId));
+    text.erase(std::remove(text.begin(), text.end(), '&'), text.end());
+    return text;
+}
+
+std::string decimal(double value)
+{
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.17g", value);
+    return buf;
+}
+
+// What a solve starts from, in words: what a failure names, so that the case can be set up
+// again by hand or in the calculator.
+std::string inputsInWords(int number, int variableId, const CalcState& s, int cancelAt, int solveOfRun)
+{
+    std::string text = "calculation " + std::to_string(number) + ", solved for the " +
+                       std::string(variableById(variableId)->name) + ": " + words(s.kind) + ", " +
+                       words(s.paymentFrequency) + " " + words(s.paymentTiming) + ", " +
+                       words(s.compoundFrequency) + ", " + words(s.dayCountMode) + ", subtotals " +
+                       words(s.subtotalFrequency) + "; starts " + formatDateLong(s.startMonth, s.startDay, s.startYear) +
+                       ", payments from " + formatDateLong(s.paymentStartMonth, s.paymentStartDay, s.paymentStartYear) +
+                       ", interest from " +
+                       formatDateLong(s.interestStartMonth, s.interestStartDay, s.interestStartYear) + ";";
+    for (const VariableInfo& v : VARIABLE_TABLE)
+        text += " " + std::string(v.name) + " " + decimal(s.*v.value);
+    if (cancelAt > 0)
+        text += "; Cancel pressed at pump " + std::to_string(cancelAt);
+    text += "; solve " + std::to_string(solveOfRun + 1) + " of its run of " + std::to_string(2 * RUN_LENGTH) +
+            " on one Calculation";
+    return text;
+}
+
+// The parts of a table line that differ, each named and with its doubles as decimals.
+std::string differencesInWords(const std::string& now, const std::string& saved)
+{
+    static const char* const PARTS[] = {"number", "variable", "result", "calculation state", "periods",
+                                        "rate", "principal", "payment", "balloon", "messages (id.second.help.text hash)",
+                                        "results shown (success.field.kind.value)",
+                                        "hashes of the state messages and the main window's requests", "pumps",
+                                        "entries", "last balance", "total interest", "hash of the entries' bytes"};
+    const auto split = [](const std::string& line) {
+        std::vector<std::string> parts;
+        std::istringstream in(line);
+        for (std::string part; in >> part;)
+            parts.push_back(part);
+        return parts;
+    };
+    const auto shown = [](size_t index, const std::string& part) {
+        const bool isDouble = (index >= 4 && index <= 8) || index == 14 || index == 15;
+        if (!isDouble || part.size() != 16)
+            return part;
+        const uint64_t b = std::strtoull(part.c_str(), nullptr, 16);
+        double value;
+        std::memcpy(&value, &b, sizeof value);
+        return decimal(value);
+    };
+    const std::vector<std::string> a = split(now), b = split(saved);
+    std::string text;
+    for (size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+        const std::string x = i < a.size() ? a[i] : "(none)";
+        const std::string y = i < b.size() ? b[i] : "(none)";
+        if (x != y)
+            text += "\n  " + std::string(i < std::size(PARTS) ? PARTS[i] : "part") + ": now " + shown(i, x) +
+                    ", saved " + shown(i, y);
     }
+    return text;
 }
 
 // One line of the table: what a solve produced, every double as its bit pattern.
@@ -169,11 +232,12 @@ std::string solveLine(int number, int variableId, Calculation& calc, HeadlessHoo
     const CalcState& s = calc.state;
     std::string line;
     char buf[160];
-    std::snprintf(buf, sizeof buf, "%d %s r%d st%d", number, variableName(variableId), result,
+    const std::string_view name = variableById(variableId)->name;
+    std::snprintf(buf, sizeof buf, "%d %.*s r%d st%d", number, static_cast<int>(name.size()), name.data(), result,
                   hooks.calculationState());
     line += buf;
-    for (double v : {s.periods, s.annualRate, s.principal, s.payment, s.balloon}) {
-        std::snprintf(buf, sizeof buf, " %016" PRIx64, bits(v));
+    for (const VariableInfo& v : VARIABLE_TABLE) {
+        std::snprintf(buf, sizeof buf, " %016" PRIx64, bits(s.*v.value));
         line += buf;
     }
     line += " m";
@@ -211,12 +275,22 @@ std::string solveLine(int number, int variableId, Calculation& calc, HeadlessHoo
     return line;
 }
 
-// Every line of the table, from the engine as it is now.
-std::vector<std::string> solveEverything()
+// Every line of the table, from the engine as it is now, and the inputs of each solve in words.
+struct Solves {
+    std::vector<std::string> lines;
+    std::vector<std::string> inputs;
+};
+
+Solves solveEverything()
 {
     static const int VARIABLES[] = {VAR_PERIODS, VAR_PAYMENT, VAR_RATE, VAR_PRINCIPAL, VAR_BALLOON};
     SplitMix64 g(0x5EED2027CA1Cull);
-    std::vector<std::string> lines;
+    Solves solves;
+    const auto solve = [&](int number, int variableId, Calculation& calc, HeadlessHooks& hooks, int cancelAt,
+                           int solveOfRun) {
+        solves.inputs.push_back(inputsInWords(number, variableId, calc.state, cancelAt, solveOfRun));
+        solves.lines.push_back(solveLine(number, variableId, calc, hooks, cancelAt));
+    };
     for (int run = 0; run < CALCULATIONS / RUN_LENGTH; ++run) {
         Calculation calc;
         HeadlessHooks hooks(calc);
@@ -225,27 +299,29 @@ std::vector<std::string> solveEverything()
             randomCalculation(g, calc.state);
             // The payment first, as a person finds a loan's payment; then another variable of
             // the solved calculation after one input moved.
-            lines.push_back(solveLine(number, VAR_PAYMENT, calc, hooks, g.oneIn(12) ? g.between(1, 30) : 0));
+            const int firstCancel = g.oneIn(12) ? g.between(1, 30) : 0;
+            solve(number, VAR_PAYMENT, calc, hooks, firstCancel, 2 * k);
             const int variableId = VARIABLES[g.between(0, 4)];
             moveAnInput(g, calc.state, variableId);
-            lines.push_back(solveLine(number, variableId, calc, hooks, g.oneIn(12) ? g.between(1, 400) : 0));
+            const int secondCancel = g.oneIn(12) ? g.between(1, 400) : 0;
+            solve(number, variableId, calc, hooks, secondCancel, 2 * k + 1);
         }
     }
-    return lines;
+    return solves;
 }
 
 // Solved once for both tests.
-const std::vector<std::string>& solveAll()
+const Solves& solveAll()
 {
-    static const std::vector<std::string> lines = solveEverything();
-    return lines;
+    static const Solves solves = solveEverything();
+    return solves;
 }
 
 }  // namespace
 
 TEST(SolveTable, EverySolveMatchesTheSavedTableBitForBit)
 {
-    const std::vector<std::string>& lines = solveAll();
+    const std::vector<std::string>& lines = solveAll().lines;
     if (const char* write = std::getenv("NS_WRITE_SOLVE_TABLE"); write && *write == '1') {
         std::ofstream out(TABLE_PATH, std::ios::binary | std::ios::trunc);
         for (const std::string& line : lines)
@@ -264,7 +340,8 @@ TEST(SolveTable, EverySolveMatchesTheSavedTableBitForBit)
         if (lines[i] == saved[i])
             continue;
         if (++differing <= 10)
-            ADD_FAILURE() << "solve " << i << " differs\n  now:   " << lines[i] << "\n  saved: " << saved[i];
+            ADD_FAILURE() << "solve " << i << " differs: " << solveAll().inputs[i]
+                          << differencesInWords(lines[i], saved[i]);
     }
     EXPECT_EQ(differing, 0) << "solves that differ from the table";
 }
@@ -272,7 +349,7 @@ TEST(SolveTable, EverySolveMatchesTheSavedTableBitForBit)
 // The table is worth something only if its solves reach every search and its errors.
 TEST(SolveTable, TheTableCoversEverySearchAndItsFailures)
 {
-    const std::vector<std::string>& lines = solveAll();
+    const std::vector<std::string>& lines = solveAll().lines;
     int solved[5] = {};
     int refused = 0;
     int fractional = 0;
