@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -19,6 +20,87 @@ constexpr size_t OUTPUT_BLOCK = 64 * 1024;  // results written at once
 constexpr size_t GROUP_LINES = 64;          // lines a worker takes at once
 constexpr size_t GROUPS_PER_JOB = 4;        // groups under way per job before the reader waits
 constexpr int LINE_RUN_HERE = -1;           // a line left to the thread that writes
+constexpr size_t READ_BLOCK = 64 * 1024;    // input read at once
+// What the lines under way may cost, whatever the number of jobs: each line counts its own
+// bytes and room for its result (with entries a result may run to a few hundred kilobytes).
+constexpr size_t IN_FLIGHT_LIMIT = 32u << 20;
+constexpr size_t GROUP_COST = IN_FLIGHT_LIMIT / 64;  // a group goes out once it costs this much
+constexpr size_t RESULT_COST = 1024;
+constexpr size_t RESULT_COST_WITH_ENTRIES = 256 * 1024;
+// Strings of a spare group that grew past this are let go rather than kept for the next lines.
+constexpr size_t KEPT_CAPACITY = 64 * 1024;
+
+const std::string& lineTooLongText()
+{
+    static const std::string text = "the line is longer than " + std::to_string(BATCH_LINE_LIMIT) +
+                                    " bytes, the most a batch line may hold";
+    return text;
+}
+
+// The input, line by line, holding no more of a line than a batch line may be: the rest of a
+// longer line is read past, not kept.
+class LineReader {
+public:
+    explicit LineReader(std::istream& in) : in_(in), buffer_(READ_BLOCK) {}
+
+    // The next line without its line end; tooLong when it held more than BATCH_LINE_LIMIT bytes
+    // (line is then empty). false at the end of the input.
+    bool next(std::string& line, bool& tooLong)
+    {
+        line.clear();
+        tooLong = false;
+        bool any = false;
+        for (;;) {
+            if (pos_ == end_ && !fill())
+                return any;
+            any = true;
+            const char* from = buffer_.data() + pos_;
+            const auto* lf = static_cast<const char*>(std::memchr(from, '\n', end_ - pos_));
+            const size_t size = lf ? static_cast<size_t>(lf - from) : end_ - pos_;
+            if (!tooLong) {
+                if (line.size() + size > BATCH_LINE_LIMIT) {
+                    tooLong = true;
+                    std::string().swap(line);
+                } else {
+                    line.append(from, size);
+                }
+            }
+            pos_ += size;
+            if (lf) {
+                ++pos_;
+                return true;
+            }
+        }
+    }
+
+    // Whether reading on would wait for the writer of the input: then the results so far go out.
+    bool wouldWait() const { return pos_ == end_ && in_.rdbuf()->in_avail() <= 0; }
+
+private:
+    // Reads what the input has, waiting for one byte at least; false at its end.
+    bool fill()
+    {
+        std::streambuf* in = in_.rdbuf();
+        pos_ = end_ = 0;
+        if (in->in_avail() <= 0) {
+            const int c = in->sbumpc();
+            if (c == std::char_traits<char>::eof())
+                return false;
+            buffer_[end_++] = static_cast<char>(c);
+        }
+        const std::streamsize ready = in->in_avail();
+        if (ready > 0)
+            end_ += static_cast<size_t>(
+                in->sgetn(buffer_.data() + end_,
+                          std::min<std::streamsize>(ready, static_cast<std::streamsize>(buffer_.size() - end_))));
+        return end_ > 0;
+    }
+
+    std::istream& in_;
+    std::vector<char> buffer_;
+    size_t pos_ = 0;
+    size_t end_ = 0;
+};
 
 // A batch line may come from someone else: it reads or writes files only when the batch
 // allows it.
@@ -45,11 +127,14 @@ public:
 
     // Adds the line's result and its line end to out and gives the line's exit status; with
     // leaveFiles, a line that reads or writes a file is not run: LINE_RUN_HERE and nothing added.
-    int run(std::string_view line, long number, std::string& out, bool leaveFiles)
+    // A line too long to be read is answered with its error.
+    int run(std::string_view line, long number, std::string& out, bool leaveFiles, bool tooLong = false)
     {
         RequestError error;
         int status = EXIT_USAGE;
-        if (parseBatchLine(line, request_, error) && filesAllowed(request_, options_.allowFiles, error)) {
+        if (tooLong) {
+            error.text = lineTooLongText();
+        } else if (parseBatchLine(line, request_, error) && filesAllowed(request_, options_.allowFiles, error)) {
             if (leaveFiles && (request_.save || request_.defaults))
                 return LINE_RUN_HERE;
             startOver();
@@ -92,12 +177,6 @@ private:
     Outcome outcome_;
 };
 
-// Whether reading on would wait for the writer of the input: then the results so far go out.
-bool inputWouldWait(std::istream& in)
-{
-    return in.rdbuf()->in_avail() <= 0;
-}
-
 bool writeOut(std::ostream& out, std::string& text, bool flush)
 {
     if (!text.empty()) {
@@ -113,13 +192,15 @@ int runOnOneThread(std::istream& in, std::ostream& out, const BatchOptions& opti
 {
     BatchWorker worker(options);
     int worst = EXIT_RESULT;
+    LineReader reader(in);
     std::string line;
+    bool tooLong = false;
     std::string text;
     text.reserve(OUTPUT_BLOCK + 4096);
-    for (long number = 1; std::getline(in, line); ++number) {
-        if (!isBlank(line))
-            worst = std::max(worst, worker.run(line, number, text, false));
-        const bool waiting = inputWouldWait(in);
+    for (long number = 1; reader.next(line, tooLong); ++number) {
+        if (tooLong || !isBlank(line))
+            worst = std::max(worst, worker.run(line, number, text, false, tooLong));
+        const bool waiting = reader.wouldWait();
         if ((text.size() >= OUTPUT_BLOCK || waiting) && !writeOut(out, text, waiting))
             break;
     }
@@ -135,26 +216,37 @@ int runOnOneThread(std::istream& in, std::ostream& out, const BatchOptions& opti
 struct LineGroup {
     std::vector<std::string> lines;
     std::vector<long> numbers;
+    std::vector<char> tooLong;
     size_t count = 0;
+    size_t cost = 0;  // the lines' bytes and room for their results
     std::string results;
     // Lines left to the writing thread: where their result goes in results, and which line.
     std::vector<std::pair<size_t, size_t>> runHere;
     int worst = EXIT_RESULT;
     bool done = false;
 
-    void add(const std::string& line, long number)
+    void add(const std::string& line, long number, bool overLimit, size_t resultCost)
     {
         if (count == lines.size()) {
             lines.emplace_back();
             numbers.emplace_back();
+            tooLong.emplace_back();
         }
         lines[count].assign(line);
         numbers[count] = number;
+        tooLong[count] = overLimit;
+        cost += line.size() + resultCost;
         ++count;
     }
     void clear()
     {
+        for (std::string& line : lines)
+            if (line.capacity() > KEPT_CAPACITY)
+                std::string().swap(line);
+        if (results.capacity() > KEPT_CAPACITY)
+            std::string().swap(results);
         count = 0;
+        cost = 0;
         results.clear();
         runHere.clear();
         worst = EXIT_RESULT;
@@ -183,28 +275,32 @@ public:
 
     int run(std::istream& in, bool& outputFailed)
     {
+        LineReader reader(in);
         std::string line;
+        bool tooLong = false;
+        const size_t resultCost = options_.withEntries ? RESULT_COST_WITH_ENTRIES : RESULT_COST;
         LineGroup* group = nullptr;
-        for (long number = 1; std::getline(in, line); ++number) {
-            if (!isBlank(line)) {
+        for (long number = 1; reader.next(line, tooLong); ++number) {
+            if (tooLong || !isBlank(line)) {
                 if (!group)
                     group = freshGroup();
-                group->add(line, number);
+                group->add(line, number, tooLong, resultCost);
             }
-            const bool waiting = inputWouldWait(in);
-            if (group && (group->count == GROUP_LINES || waiting)) {
+            const bool waiting = reader.wouldWait();
+            if (group && (group->count == GROUP_LINES || group->cost >= GROUP_COST || waiting)) {
                 handOut(group);
                 group = nullptr;
             }
-            // Ahead of the writer by no more than the groups the jobs can hold; all of it out
-            // before waiting for input.
-            if (!writeFinished(waiting ? 0 : GROUPS_PER_JOB * workers_.size(), waiting))
+            // Ahead of the writer by no more than the groups the jobs can hold and the bytes the
+            // batch allows under way; all of it out before waiting for input.
+            if (!writeFinished(waiting ? 0 : GROUPS_PER_JOB * workers_.size(), waiting ? 0 : IN_FLIGHT_LIMIT,
+                               waiting))
                 break;
         }
         if (group)
             handOut(group);
         if (!failed_)
-            writeFinished(0, true);
+            writeFinished(0, 0, true);
         if (failed_) {
             outputFailed = true;
             return EXIT_REFUSED;
@@ -226,6 +322,7 @@ private:
 
     void handOut(LineGroup* group)
     {
+        inFlight_ += group->cost;
         {
             std::lock_guard lock(mutex_);
             queued_.push_back(group);
@@ -247,7 +344,7 @@ private:
             lock.unlock();
             for (size_t i = 0; i < g->count; ++i) {
                 const size_t at = g->results.size();
-                const int status = worker.run(g->lines[i], g->numbers[i], g->results, true);
+                const int status = worker.run(g->lines[i], g->numbers[i], g->results, true, g->tooLong[i]);
                 if (status == LINE_RUN_HERE)
                     g->runHere.emplace_back(at, i);
                 else
@@ -259,20 +356,22 @@ private:
         }
     }
 
-    // Writes the finished groups at the head of the order until at most `ahead` are under way.
-    // false once the output failed.
-    bool writeFinished(size_t ahead, bool flush)
+    // Writes the finished groups at the head of the order until at most `ahead` are under way,
+    // costing at most `room`. false once the output failed.
+    bool writeFinished(size_t ahead, size_t room, bool flush)
     {
         for (;;) {
             std::unique_ptr<LineGroup> g;
             {
                 std::unique_lock lock(mutex_);
-                if (inOrder_.empty() || (inOrder_.size() <= ahead && !inOrder_.front()->done))
+                if (inOrder_.empty() ||
+                    (inOrder_.size() <= ahead && inFlight_ <= room && !inOrder_.front()->done))
                     break;
                 finished_.wait(lock, [this] { return inOrder_.front()->done; });
                 g = std::move(inOrder_.front());
                 inOrder_.pop_front();
             }
+            inFlight_ -= g->cost;
             if (!writeGroup(*g)) {
                 failed_ = true;
                 return false;
@@ -295,7 +394,7 @@ private:
         for (const auto& [at, index] : g.runHere) {
             text_.append(g.results, from, at - from);
             from = at;
-            worst_ = std::max(worst_, own_.run(g.lines[index], g.numbers[index], text_, false));
+            worst_ = std::max(worst_, own_.run(g.lines[index], g.numbers[index], text_, false, g.tooLong[index]));
         }
         text_.append(g.results, from, std::string::npos);
         return text_.size() < OUTPUT_BLOCK || writeOut(out_, text_, false);
@@ -312,6 +411,7 @@ private:
     std::deque<std::unique_ptr<LineGroup>> inOrder_;
     std::vector<std::unique_ptr<LineGroup>> spare_;
     bool stopping_ = false;
+    size_t inFlight_ = 0;  // the cost of the groups handed out and not yet written
     std::string text_;
     int worst_ = EXIT_RESULT;
     bool failed_ = false;

@@ -414,6 +414,10 @@ int buildCalculation(const SolveRequest& request, const StartDate& today, Calcul
             error = {"the title holds at most 50 characters", 0};
             return 0;
         }
+        if (std::any_of(title.begin(), title.end(), [](char c) { return c < 0x20 || c == 0x7F; })) {
+            error = {"the title may not hold control characters", 0};
+            return 0;
+        }
         std::memset(s.title, 0, TITLE_SIZE);
         std::memcpy(s.title, title.data(), title.size());
     }

@@ -120,6 +120,15 @@ int runReport(const std::string& path, Calculation& calc, Outcome& outcome, File
     HeadlessHooks hooks(calc);
     if (!openCalculationPath(calc, path, path, failure))
         return EXIT_USAGE;
+    if (failure.stringId != 0) {
+        // The file's last save did not finish and its calculation was given back: the window says so.
+        MessageRecord restored;
+        restored.stringId = failure.stringId;
+        restored.style = MB_ICONINFORMATION;
+        restored.text = plainMessageText(fileFailureText(failure));
+        outcome.messages.push_back(restored);
+        failure = FileFailure {};
+    }
     // An opened calculation is valid, as the window marks it.
     hooks.sendCalcState(CALCSTATE_REFRESH, 0);
     outcome.calculationState = hooks.calculationState();

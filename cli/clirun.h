@@ -63,6 +63,8 @@ struct BatchOptions {
 // more input, so a program that sends one line and waits gets its answer.
 int runBatch(std::istream& in, std::ostream& out, const BatchOptions& options, bool& outputFailed);
 
+// The most bytes a batch line may hold; a longer line is answered with an error of its own.
+constexpr size_t BATCH_LINE_LIMIT = 1u << 20;
 // The most jobs a batch takes.
 constexpr int MAX_BATCH_JOBS = 256;
 // Reads the number of jobs as given after --jobs: a whole number from 1 to MAX_BATCH_JOBS.

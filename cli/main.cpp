@@ -6,6 +6,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 #include "cli/clidde.h"
 #include "cli/clioutput.h"
@@ -41,6 +42,8 @@ payment, balloon, start, payments, compounding, timing, days, subtotals,
 fiscal-year-end (or fiscalYearEnd), title, and, with --allow-files only, defaults and
 save; one JSON result per line, each with its input line number. --jobs N solves N
 lines at a time on N threads (1 to 256, default 1); the results keep the input order.
+A batch line holds at most 1048576 bytes (1 MiB); a longer one is answered with
+{"line": N, "error": ...}, and the lines under way take some 32 MB at most.
 Exit status: 0 a result was produced (valid or fractional) or a file was shown;
 1 the calculation was refused or failed, or the output could not be written;
 2 a usage error, or a file that cannot be read.)HELP";
@@ -71,8 +74,20 @@ void writeLines(const std::string& text, bool lf)
     std::cout << out;
 }
 
+// A title written to a terminal shows its control characters as "?": bytes such as ESC would
+// otherwise act on the terminal (its title, its colours). Files and pipes get the bytes the
+// calculation holds.
+void showControlsVisibly(CalcState& s)
+{
+    for (size_t i = 0; i < TITLE_SIZE && s.title[i] != '\0'; ++i)
+        if (static_cast<unsigned char>(s.title[i]) < 0x20 || s.title[i] == 0x7F)
+            s.title[i] = '?';
+}
+
 int writeOutput(Calculation& calc, const Outcome& outcome, const std::string& format, bool lf)
 {
+    if (format != "json" && ::isatty(STDOUT_FILENO))
+        showControlsVisibly(calc.state);
     if (format == "json") {
         std::cout << outcomeJson(calc, outcome, true) << '\n';
     } else {

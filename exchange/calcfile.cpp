@@ -7,6 +7,7 @@
 
 #include "engine/calculation.h"
 #include "engine/calendar.h"
+#include "exchange/safesave.h"
 #include "resources/stringtable.h"
 
 namespace {
@@ -309,6 +310,25 @@ int openCalculationPath(Calculation& calc, const std::string& path, const std::s
                         FileFailure& failure)
 {
     failure = FileFailure {0, shownName, 0};
+    // A save of this file that was killed while it rewrote the file gives its calculation back.
+    std::vector<uint8_t> kept;
+    const SaveRecovery recovery = recoverUnfinishedSave(
+        path,
+        [](FileStream& now) {
+            Calculation scratch;
+            return calculationFileLengthMatches(now) == 1 && readCalculationFile(scratch, now) == 1;
+        },
+        kept);
+    if (recovery == SaveRecovery::FromCopy) {
+        MemoryFile copy(std::move(kept));
+        if (!calculationFileLengthMatches(copy) || !readCalculationFile(calc, copy)) {
+            failure.stringId = IDS_READ_FAILED;
+            return 0;
+        }
+        updatePerScheduleFlags(calc);
+        failure.stringId = IDS_SAVE_RESTORED;
+        return 1;
+    }
     PosixFile file;
     if (!file.openForReading(path)) {
         failure.stringId = IDS_OPEN_FAILED;
@@ -325,5 +345,7 @@ int openCalculationPath(Calculation& calc, const std::string& path, const std::s
         return 0;
     }
     updatePerScheduleFlags(calc);
+    if (recovery == SaveRecovery::Restored)
+        failure.stringId = IDS_SAVE_RESTORED;
     return 1;
 }

@@ -64,5 +64,8 @@ std::string fileFailureText(const FileFailure& failure);
 // Opens, checks and reads the calculation file at path, naming it shownName in any message:
 // the open flows without their dialogs. 1 when the calculation was loaded (its per-schedule
 // flags recomputed); 0 with failure set to 961, 962 or 963, the calculation unchanged.
+// A save of the file that was killed while it rewrote the file in place is undone first: the
+// calculation the file held before comes back (written into the file again where it may be
+// written), and the load gives 1 with failure.stringId IDS_SAVE_RESTORED, a notice to show.
 int openCalculationPath(Calculation& calc, const std::string& path, const std::string& shownName,
                         FileFailure& failure);

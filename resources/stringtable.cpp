@@ -146,6 +146,8 @@ constexpr StringRow STRING_TABLE[] = {
     {983, "Error opening Print Setup dialog. Possible low memory condition."},
     {984, "Low memory; cannot print. Try closing some applications."},
     {985, "Print Setup could not find a default printer. Use Control Panel to install and select a default printer."},
+    {986, "The last save of this file did not finish. The calculation it held before that save has been restored:  "},
+    {987, "The title cannot hold control characters. The title is unchanged."},
 };
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QAbstractListModel>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextBrowser>
@@ -38,6 +40,34 @@ QString htmlParagraphs(const HelpTopic& topic)
 
 }  // namespace
 
+// The topics of the help file as rows of a list, in the order of the file.
+class HelpTopicList final : public QAbstractListModel {
+public:
+    explicit HelpTopicList(const HelpFile& file, QObject* parent) : QAbstractListModel(parent), file_(file) {}
+
+    // The file was read again.
+    void refresh()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(file_.topics().size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount())
+            return {};
+        return QString::fromStdString(file_.topics()[static_cast<size_t>(index.row())].title);
+    }
+
+private:
+    const HelpFile& file_;
+};
+
 HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setWindowTitle(tr("Norvale Sumwise Help"));
@@ -54,6 +84,14 @@ HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window)
     body_ = new QTextBrowser(this);
     body_->setOpenLinks(false);
     body_->setFont(mappedFont("Helv", 10));
+    topicList_ = new HelpTopicList(file_, this);
+    list_ = new QListView(this);
+    list_->setObjectName("helpContents");
+    list_->setModel(topicList_);
+    list_->setUniformItemSizes(true);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->setFont(body_->font());
+    list_->hide();
     contentsButton_ = new QPushButton(tr("&Contents"), this);
     backButton_ = new QPushButton(tr("&Back"), this);
     backButton_->setEnabled(false);
@@ -66,10 +104,16 @@ HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window)
     layout->addLayout(buttons);
     layout->addWidget(title_);
     layout->addWidget(body_, 1);
+    layout->addWidget(list_, 1);
     resize(460, 380);
 
     connect(contentsButton_, &QPushButton::clicked, this, [this] { showList(true); });
     connect(backButton_, &QPushButton::clicked, this, &HelpViewer::goBack);
+    connect(list_, &QListView::activated, this, [this](const QModelIndex& index) {
+        const auto& topics = file_.topics();
+        if (index.isValid() && static_cast<size_t>(index.row()) < topics.size())
+            showTopic(topics[static_cast<size_t>(index.row())], true);
+    });
     connect(body_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
         bool ok = false;
         const uint32_t context = url.path().toUInt(&ok);
@@ -94,6 +138,7 @@ bool HelpViewer::ensureLoaded(const std::string& path)
     if (loaded_ && path == loadedPath_ && modified == loadedModified_)
         return true;
     loaded_ = file_.load(path);
+    topicList_->refresh();
     loadedPath_ = path;
     loadedModified_ = modified;
     history_.clear();
@@ -137,7 +182,18 @@ QString HelpViewer::currentTitle() const
 
 QString HelpViewer::currentText() const
 {
-    return body_->toPlainText();
+    if (!showingList_)
+        return body_->toPlainText();
+    QString text;
+    for (const HelpTopic& topic : file_.topics())
+        text += QString::fromStdString(topic.title) + '\n';
+    return text;
+}
+
+void HelpViewer::showBody()
+{
+    list_->hide();
+    body_->show();
 }
 
 void HelpViewer::showTopic(const HelpTopic& topic, bool remember)
@@ -148,6 +204,7 @@ void HelpViewer::showTopic(const HelpTopic& topic, bool remember)
     showingList_ = false;
     title_->setText(QString::fromStdString(topic.title));
     body_->setHtml(htmlParagraphs(topic));
+    showBody();
     present();
 }
 
@@ -158,12 +215,9 @@ void HelpViewer::showList(bool remember)
     currentContext_ = 0;
     showingList_ = true;
     title_->setText(tr("Contents"));
-    QString html = "<ul>";
-    for (const HelpTopic& topic : file_.topics())
-        html += QString("<li><a href=\"%1\">%2</a></li>")
-                    .arg(topic.context)
-                    .arg(QString::fromStdString(topic.title).toHtmlEscaped());
-    body_->setHtml(html + "</ul>");
+    body_->hide();
+    list_->show();
+    list_->scrollToTop();
     present();
 }
 
@@ -173,6 +227,7 @@ void HelpViewer::showError(const QString& title, const QString& text)
     showingList_ = false;
     title_->setText(title);
     body_->setPlainText(text);
+    showBody();
     present();
 }
 

@@ -17,8 +17,10 @@
 #include <vector>
 
 class QLabel;
+class QListView;
 class QPushButton;
 class QTextBrowser;
+class HelpTopicList;
 
 class HelpViewer : public QWidget {
     Q_OBJECT
@@ -32,10 +34,13 @@ public:
     bool showHelpOnHelp(const std::string& path);
 
     // What the window shows: the context of the topic (0 for the contents list or an error)
-    // and its title.
+    // and its title; its text (the contents list: one title a line).
     uint32_t currentContext() const { return currentContext_; }
     QString currentTitle() const;
     QString currentText() const;
+    // The contents list, whose rows are the topics in the order of the file; activating a row
+    // (a click, Enter) opens its topic.
+    QListView* contentsList() const { return list_; }
 
 
     // The window the help window first opens beside.
@@ -49,6 +54,7 @@ private:
     void showTopic(const HelpTopic& topic, bool remember);
     void showList(bool remember);
     void showError(const QString& title, const QString& text);
+    void showBody();
     void goBack();
     void present();
 
@@ -64,6 +70,10 @@ private:
 
     QLabel* title_;
     QTextBrowser* body_;
+    // The contents are a list over the file's topics, made once per reading of the file and
+    // drawn only where it is seen, so that a file of many topics lists as fast as a short one.
+    HelpTopicList* topicList_;
+    QListView* list_;
     QPushButton* contentsButton_;
     QPushButton* backButton_;
 };

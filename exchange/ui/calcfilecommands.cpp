@@ -244,6 +244,8 @@ bool openCalculationFile(ShellState& shell)
     shell.currentFileName = title;
     setCaption(shell, std::string(loadString(IDS_PRODUCT_NAME)));
     shell.calculationSaved = 1;
+    if (failure.stringId == IDS_SAVE_RESTORED)
+        showFailure(shell, failure, MB_ICONINFORMATION);
     return true;
 }
 
@@ -306,5 +308,7 @@ int openStartupFile(ShellState& shell)
     showLoadedCalculation(shell);
     setCaption(shell, std::string(loadString(IDS_PRODUCT_NAME)));
     shell.calculationSaved = 1;
+    if (failure.stringId == IDS_SAVE_RESTORED)
+        showFailure(shell, failure, MB_ICONINFORMATION);
     return 1;
 }

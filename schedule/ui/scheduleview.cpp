@@ -1,5 +1,6 @@
 #include "schedule/ui/scheduleview.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "schedule/schedulerows.h"
 #include "schedule/ui/fieldediting.h"
 #include "schedule/ui/schedulewindowsstate.h"
+#include "uiservices/messageboxes.h"
 #include "uiservices/shellstate.h"
 #include "uiservices/windowservices.h"
 
@@ -44,10 +46,22 @@ void applyKindTexts(HWND view, CalcState& s, size_t bufferSize)
     }
 }
 
-void readTitle(HWND view, CalcState& s)
+// A title holding control characters (pasted from elsewhere) is refused: the box says so and the
+// title stays as it was, since the report would carry them to a terminal or a printer.
+void readTitle(ShellState& shell, HWND view)
 {
+    CalcState& s = shell.calc.state;
     char buffer[TITLE_EDIT_LIMIT + 1] = {};
     GetDlgItemText(view, AMORT_TITLE_EDIT, buffer, sizeof buffer);
+    const char* end = buffer + strnlen(buffer, TITLE_EDIT_LIMIT);
+    // A title that came with a file is left as it came while it is not edited.
+    if (std::string_view(buffer, static_cast<size_t>(end - buffer)) == std::string_view(s.title, strnlen(s.title, TITLE_SIZE)))
+        return;
+    if (std::any_of(static_cast<const char*>(buffer), end, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; })) {
+        SetDlgItemText(view, AMORT_TITLE_EDIT, s.title);
+        showMessage(shell, IDS_TITLE_CONTROL_CHARACTERS, MB_ICONEXCLAMATION);
+        return;
+    }
     std::memset(s.title, 0, TITLE_SIZE);
     std::memcpy(s.title, buffer, strnlen(buffer, TITLE_EDIT_LIMIT));
 }
@@ -216,7 +230,7 @@ LRESULT onCommand(ShellState& shell, HWND view, int id, UINT code)
         if (code == EN_SETFOCUS)
             prepareFieldForEditing(view, AMORT_TITLE_EDIT);
         else if (code == EN_KILLFOCUS)
-            readTitle(view, shell.calc.state);
+            readTitle(shell, view);
         return TRUE;
     default:
         return FALSE;
@@ -307,7 +321,7 @@ void closeScheduleWindows(ShellState& shell)
 {
     HWND view = shell.scheduleWindow;
     if (view && GetFocus() == GetDlgItem(view, AMORT_TITLE_EDIT))
-        readTitle(view, shell.calc.state);
+        readTitle(shell, view);
     if (shell.assumptionsWindow) {
         DestroyWindow(shell.assumptionsWindow);
         shell.assumptionsWindow = nullptr;

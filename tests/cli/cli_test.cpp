@@ -8,15 +8,18 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <fcntl.h>
 #include <poll.h>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "engine/calculation.h"
 #include "exchange/calcfile.h"
+#include "exchange/safesave.h"
 
 namespace {
 
@@ -305,6 +308,106 @@ TEST_F(Cli, ReportShowsASavedCalculationAsItWasSolved)
     EXPECT_EQ(body.err, "nsumwise-cli: Error reading file:  " + (folder / "cut.nsb").string() + "\n");
 }
 
+// A file whose rewrite in place was killed part way (a file with two names is rewritten where it
+// is) is given back as it was before that save, and the tool says so.
+TEST_F(Cli, ReportGivesBackACalculationWhoseSaveWasKilled)
+{
+    const fs::path saved = folder / "loan.nsb";
+    const Finished solved = run(withArgs(EXAMPLE_LOAN, {"--save", saved.string()}));
+    ASSERT_EQ(solved.status, 0) << solved.err;
+    fs::create_hard_link(saved, folder / "link.nsb");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Calculation calc;
+        FileFailure failure;
+        if (openCalculationPath(calc, saved.string(), "loan.nsb", failure) != 1)
+            ::_exit(1);
+        setSaveStepHook([](const char* step) {
+            if (std::string(step) == "emptied")
+                ::_exit(0);
+        });
+        saveCalculationFile(calc, saved.string(), IDS_CREATE_FAILED, failure);
+        ::_exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_EQ(fs::file_size(saved), 0u);
+
+    const Finished shown = run({"report", saved.string()});
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_EQ(shown.out, solved.out);
+    EXPECT_EQ(shown.err, "nsumwise-cli: The last save of this file did not finish. The calculation it "
+                         "held before that save has been restored:  " + saved.string() + "\n");
+    EXPECT_EQ(contentOf(folder / "link.nsb"), contentOf(saved));
+    EXPECT_EQ(run({"report", saved.string()}).err, "");
+}
+
+// What a command writes when its standard output is a terminal (a pseudo-terminal of the test).
+std::string onATerminal(const fs::path& program, const std::vector<std::string>& args)
+{
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
+        return "no terminal";
+    const std::string slave = ::ptsname(master);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(slave.c_str(), O_RDWR);
+        ::dup2(fd, STDOUT_FILENO);
+        std::vector<char*> argv {const_cast<char*>(program.c_str())};
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    std::string out;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n <= 0)
+            break;  // EIO once the child closed the terminal
+        out.append(buffer, static_cast<size_t>(n));
+    }
+    ::waitpid(child, nullptr, 0);
+    ::close(master);
+    return out;
+}
+
+// A title's control characters reach a terminal as "?" and a file or pipe as they are; a title
+// typed with control characters is refused.
+TEST_F(Cli, ATitleCannotWorkTheTerminal)
+{
+    const fs::path saved = folder / "loan.nsb";
+    ASSERT_EQ(run(withArgs(EXAMPLE_LOAN, {"--save", saved.string()})).status, 0);
+    std::string bytes = contentOf(saved);
+    const std::string hostile = "A\x1b]0;owned\x07" "B";
+    std::memset(bytes.data() + 6, 0, 51);
+    std::memcpy(bytes.data() + 6, hostile.data(), hostile.size());
+    std::ofstream(saved, std::ios::binary | std::ios::trunc) << bytes;
+
+    const Finished piped = run({"report", saved.string()});
+    ASSERT_EQ(piped.status, 0) << piped.err;
+    EXPECT_NE(piped.out.find(hostile), std::string::npos);
+    const std::string shown = onATerminal(program, {"report", saved.string()});
+    EXPECT_EQ(shown.find('\x1b'), std::string::npos);
+    EXPECT_EQ(shown.find('\x07'), std::string::npos);
+    EXPECT_NE(shown.find("A?]0;owned?B"), std::string::npos) << shown.substr(0, 200);
+    // JSON escapes them wherever it goes.
+    EXPECT_NE(onATerminal(program, {"report", saved.string(), "--format", "json"}).find("\\u001b]0;owned"),
+              std::string::npos);
+
+    for (const std::string& title : {std::string("bell\x07"), std::string("tab\there"), std::string("del\x7f")}) {
+        const Finished refused = run(withArgs(EXAMPLE_LOAN, {"--title", title}));
+        EXPECT_EQ(refused.status, 2) << title;
+        EXPECT_NE(refused.err.find("the title may not hold control characters"), std::string::npos) << refused.err;
+    }
+    const Finished batch =
+        run({"batch"}, R"({"solve":"payment","principal":1000,"rate":5,"periods":12,"title":"a\u001bb"})" "\n");
+    EXPECT_NE(batch.out.find("control characters"), std::string::npos) << batch.out;
+}
+
 TEST_F(Cli, ASaveThatFailsSaysWhere)
 {
     const std::string nowhere = (folder / "missing" / "loan.nsb").string();
@@ -469,6 +572,80 @@ TEST_F(Cli, BatchOutputIsTheSameWithAnyNumberOfJobs)
             EXPECT_EQ(many.err, one.err);
         }
     }
+}
+
+// The most memory a command held while it ran, in kilobytes (the system's high-water mark of the
+// program, read while it runs).
+long peakKilobytes(const fs::path& program, const std::vector<std::string>& args, const fs::path& input,
+                   const fs::path& output)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int in = ::open(input.c_str(), O_RDONLY);
+        const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(in, STDIN_FILENO);
+        ::dup2(out, STDOUT_FILENO);
+        std::vector<char*> argv {const_cast<char*>(program.c_str())};
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    const std::string proc = "/proc/" + std::to_string(child);
+    long peak = 0;
+    for (;;) {
+        std::error_code error;
+        // Only once the program runs: before that the process is a copy of this one.
+        if (fs::read_symlink(proc + "/exe", error) == program) {
+            std::ifstream status(proc + "/status");
+            for (std::string line; std::getline(status, line);)
+                if (line.rfind("VmHWM:", 0) == 0)
+                    peak = std::max(peak, std::atol(line.c_str() + 6));
+        }
+        if (::waitpid(child, nullptr, WNOHANG) == child)
+            return peak;
+        ::usleep(2000);
+    }
+}
+
+// A line over the limit is answered with an error of its own and the batch goes on, in order,
+// the same with one job or two; long lines do not pile up in memory, whatever the jobs.
+TEST_F(Cli, BatchAnswersOverlongLinesAndBoundsWhatIsUnderWay)
+{
+    const std::string request = R"({"solve":"payment","principal":1000,"rate":5,"periods":12,"start":"1/1/2030"})";
+    const std::string limitText =
+        "the line is longer than 1048576 bytes, the most a batch line may hold";
+    // Exactly at the limit a line is read (and refused for what it says); one byte more is too long.
+    const std::string atLimit = R"({"title":")" + std::string(1048576 - 12, 'a') + "\"}";
+    ASSERT_EQ(atLimit.size(), 1048576u);
+    const std::string input = request + "\n" + std::string(3u << 20, 'x') + "\n" + request + "\n" + atLimit +
+                              "\n" + atLimit + "b\n" + request;
+    const Finished one = run({"batch"}, input);
+    const auto lines = linesOf(one.out, "\n");
+    ASSERT_EQ(lines.size(), 6u) << one.out.substr(0, 400);
+    EXPECT_EQ(lines[1], R"({"line":2,"error":")" + limitText + "\"}");
+    EXPECT_EQ(lines[4], R"({"line":5,"error":")" + limitText + "\"}");
+    EXPECT_EQ(lines[3].find(limitText), std::string::npos);
+    EXPECT_NE(lines[3].find(R"("line":4,"error")"), std::string::npos);
+    for (int i : {0, 2, 5})
+        EXPECT_NE(lines[i].find(R"("state":"valid")"), std::string::npos) << lines[i];
+    EXPECT_EQ(one.status, 2);
+    const Finished two = run({"batch", "--jobs", "2"}, input);
+    EXPECT_TRUE(two.out == one.out) << "the output differs with two jobs";
+    EXPECT_EQ(two.status, one.status);
+
+    // 100 lines of 900 KB with 8 jobs: the old reader held them all at once.
+    {
+        std::ofstream many(folder / "many", std::ios::binary);
+        const std::string filler(900 * 1024, 'z');
+        for (int i = 0; i < 100; ++i)
+            many << R"({"solve":"payment","note":")" << filler << "\"}\n";
+    }
+    const long peak = peakKilobytes(program, {"batch", "--jobs", "8"}, folder / "many", folder / "out");
+    EXPECT_EQ(linesOf(contentOf(folder / "out"), "\n").size(), 100u);
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, 80 * 1024) << "kilobytes at most for the 90 MB of input";
 }
 
 // A program that writes one line and waits for its answer gets it: results are written before

@@ -6,6 +6,7 @@
 
 #include "engine/schedulestore.h"
 #include "exchange/calcfile.h"
+#include "exchange/safesave.h"
 #include "resources/menus.h"
 #include "resources/stringtable.h"
 
@@ -19,6 +20,7 @@
 #include <iterator>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -225,6 +227,50 @@ TEST_F(FilesTest, ASavedCalculationReopensAsItWasSaved)
     EXPECT_EQ(principalIn(path("loan.nsb")), 150000.0);
     EXPECT_EQ(shell().calculationSaved, 1);
     EXPECT_EQ(caption(), "Norvale Sumwise Special Edition - loan.nsb");
+}
+
+// A file with two names is rewritten in place; when that save is killed part way, File > Open
+// gives the calculation back as it was before, says so, and the file is whole again.
+TEST_F(FilesTest, OpeningAFileWhoseSaveWasKilledGivesTheCalculationBack)
+{
+    start();
+    solvePayment();
+    const Shown before = shown();
+    answerFileDialogs({"loan.nsb"});
+    choose(IDM_SAVE);
+    ASSERT_EQ(filesIn(path("")), std::vector<std::string> {"loan.nsb"});
+    const std::string saved = path("loan.nsb");
+    ASSERT_EQ(::link(saved.c_str(), path("link.nsb").c_str()), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Calculation other = shell().calc;
+        other.state.principal = 1;
+        setSaveStepHook([](const char* step) {
+            if (std::string(step) == "emptied")
+                ::_exit(0);
+        });
+        FileFailure failure;
+        saveCalculationFile(other, saved, IDS_CREATE_FAILED, failure);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    choose(IDM_NEW);
+    ASSERT_NE(shown(), before);
+    answerFileDialogs({"loan.nsb"});
+    answerBoxes({IDOK});
+    choose(IDM_OPEN);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text, "The last save of this file did not finish. The calculation it held before "
+                               "that save has been restored:  loan.nsb");
+    EXPECT_EQ(boxes()[0].style & 0xF0u, MB_ICONINFORMATION);
+    EXPECT_EQ(shown(), before);
+    EXPECT_EQ(caption(), "Norvale Sumwise Special Edition - loan.nsb");
+    EXPECT_EQ(filesIn(path("")), (std::vector<std::string> {"link.nsb", "loan.nsb"}));
+    EXPECT_EQ(principalIn(path("link.nsb")), shell().calc.state.principal);
 }
 
 TEST_F(FilesTest, SaveAsOverAnExistingFileAsksThenReplacesItWithNothingLeftBehind)

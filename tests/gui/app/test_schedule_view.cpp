@@ -3,7 +3,9 @@
 // menu while it is shown, the refusals 326 and 354, and the way back to the calculator.
 #include "test_schedule_fixture.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 
 TEST_F(ScheduleTest, TheScheduleButtonReplacesTheCalculatorWithOneRowPerEntry)
 {
@@ -167,6 +169,31 @@ TEST_F(ScheduleTest, TheTitleTypedInTheViewIsKept)
     QTest::keyClicks(title, QString(60, QChar('x')));
     key(title, Qt::Key_Tab);
     EXPECT_EQ(std::string(shell().calc.state.title), std::string(49, 'x'));
+}
+
+// A title pasted with control characters is refused with a message; the title stays.
+TEST_F(ScheduleTest, ATitleWithControlCharactersIsRefused)
+{
+    start();
+    answerBoxes({IDOK});
+    solveLoan();
+    openSchedule();
+    QWidget* title = viewWidget(AMORT_TITLE_EDIT);
+    QTest::mouseClick(title, Qt::LeftButton, Qt::NoModifier, title->rect().center());
+    pump();
+    QGuiApplication::clipboard()->setText(QString("Boat"));
+    QTest::keyClick(title, Qt::Key_A, Qt::ControlModifier);
+    key(title, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(viewText(AMORT_TITLE_EDIT), "Boat") << "plain paste did not land";
+    QGuiApplication::clipboard()->setText(QString("Boat\x1b]0;owned\x07"));
+    QTest::keyClick(title, Qt::Key_A, Qt::ControlModifier);
+    key(title, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(viewText(AMORT_TITLE_EDIT), "Boat\x1b]0;owned\x07") << "the paste did not land";
+    key(title, Qt::Key_Tab);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text, "The title cannot hold control characters. The title is unchanged.");
+    EXPECT_STREQ(shell().calc.state.title, "Amortization Schedule");
+    EXPECT_EQ(viewText(AMORT_TITLE_EDIT), "Amortization Schedule");
 }
 
 TEST_F(ScheduleTest, SavingsCaptionsAndTheDefaultTitleFollowTheKind)

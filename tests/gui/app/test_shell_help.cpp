@@ -13,7 +13,13 @@
 #include "uiservices/messageboxes.h"
 
 #include <QDir>
+#include <QListView>
 #include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
 
 #include <set>
 
@@ -28,6 +34,55 @@ uint32_t lastHelpContext()
 }
 
 }  // namespace
+
+// A help file of many topics: the contents list every topic once, in the order of the file (a
+// second topic of a context already seen is not listed), and a click on a row opens its topic;
+// Back returns to the list.
+TEST(HelpViewerContents, ListsEveryTopicOfALargeFileInOrder)
+{
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("ns-help-" + std::to_string(::getpid()) + ".hlp");
+    constexpr int topics = 20000;
+    {
+        std::ofstream out(path);
+        out << "# generated\n";
+        for (int i = 0; i < topics; ++i) {
+            // Contexts out of order, so that the list cannot follow them instead of the file.
+            out << "[" << 100000 + (i * 7919) % topics << "] Topic " << i << "\nText of " << i << ".\n\n";
+            if (i == 500)
+                out << "[" << 100000 + (3 * 7919) % topics << "] Seen before\nIgnored.\n";
+        }
+    }
+    HelpViewer viewer;
+    ASSERT_TRUE(viewer.showContents(path.string()));
+    EXPECT_EQ(viewer.currentTitle(), "Contents");
+    QListView* list = viewer.contentsList();
+    ASSERT_TRUE(list->isVisible());
+    QAbstractItemModel* model = list->model();
+    ASSERT_EQ(model->rowCount(), topics);
+    for (int i : {0, 1, 499, 500, 501, 12345, topics - 1})
+        EXPECT_EQ(model->index(i, 0).data().toString(), QString("Topic %1").arg(i)) << i;
+    const QString text = viewer.currentText();
+    EXPECT_EQ(text.count('\n'), topics);
+    EXPECT_FALSE(text.contains("Seen before"));
+
+    list->scrollTo(model->index(12345, 0));
+    const QRect row = list->visualRect(model->index(12345, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    EXPECT_EQ(viewer.currentContext(), uint32_t(100000 + (12345 * 7919) % topics));
+    EXPECT_EQ(viewer.currentTitle(), "Topic 12345");
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(viewer.currentText(), "Text of 12345.");
+
+    for (QPushButton* button : viewer.findChildren<QPushButton*>())
+        if (button->text() == "&Back")
+            button->click();
+    EXPECT_EQ(viewer.currentTitle(), "Contents");
+    EXPECT_TRUE(list->isVisible());
+    viewer.close();
+    std::filesystem::remove(path);
+}
 
 TEST(HelpFile, EveryContextTheProgramAsksForHasATopic)
 {
