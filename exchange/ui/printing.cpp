@@ -176,11 +176,35 @@ HDC createPrinterDC(ShellState& shell)
                     shell.printerSettings ? &*shell.printerSettings : nullptr);
 }
 
+// Ends what beginPrinting started, unless the Printing dialog's Cancel did already.
+void endPrinting(ShellState& shell)
+{
+    if (shell.printAborted)
+        return;
+    enablePrintingWindows(shell, TRUE);
+    if (shell.printDialog && IsWindow(shell.printDialog))
+        DestroyWindow(shell.printDialog);
+    shell.printDialog = nullptr;
+}
+
 void printSchedule(ShellState& shell)
 {
+    // The windows are disabled and the Printing dialog is up before the printer is looked for:
+    // finding a queue asks the printing service, and while it answers the messages run, with
+    // the dialog's Cancel working and no other command able to start.
+    enablePrintingWindows(shell, FALSE);
+    shell.printAborted = 0;
+    registerPrintDialogTemplates();
+    shell.printDialog = CreateDialog(shell.hInstance, "PRINTNS", shell.mainWindow, PRINTNSMSGPROC);
+
     HDC dc = createPrinterDC(shell);
-    if (!dc) {
-        showMessage(shell, IDS_NO_PRINTER, MB_ICONEXCLAMATION);
+    if (!dc || shell.printAborted) {
+        const bool cancelled = shell.printAborted != 0;
+        endPrinting(shell);
+        if (dc)
+            DeleteDC(dc);
+        else if (!cancelled)
+            showMessage(shell, IDS_NO_PRINTER, MB_ICONEXCLAMATION);
         SetFocus(shell.mainWindow);
         return;
     }
@@ -192,26 +216,17 @@ void printSchedule(ShellState& shell)
                           GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES),
                           shell.calc.state.count, &layout)) {
         // Paper too short for the header block and a row: nothing sensible can be printed.
+        endPrinting(shell);
         DeleteDC(dc);
         showMessage(shell, IDS_PRINTER_ERROR, MB_ICONEXCLAMATION);
         SetFocus(shell.mainWindow);
         return;
     }
-
-    enablePrintingWindows(shell, FALSE);
-    shell.printAborted = 0;
-    registerPrintDialogTemplates();
-    shell.printDialog = CreateDialog(shell.hInstance, "PRINTNS", shell.mainWindow, PRINTNSMSGPROC);
     SetAbortProc(dc, ABORTPROC);
 
     const bool printed = printPages(shell, dc, layout);
 
-    if (!shell.printAborted) {
-        enablePrintingWindows(shell, TRUE);
-        if (shell.printDialog && IsWindow(shell.printDialog))
-            DestroyWindow(shell.printDialog);
-        shell.printDialog = nullptr;
-    }
+    endPrinting(shell);
     if (!printed && !shell.printAborted)
         showMessage(shell, IDS_PRINTER_ERROR, MB_ICONEXCLAMATION);
     DeleteDC(dc);
