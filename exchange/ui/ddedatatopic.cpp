@@ -7,7 +7,10 @@
 #include "ui/shellstate.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstring>
+#include <thread>
 
 using namespace ddeserver_internal;
 
@@ -46,8 +49,35 @@ void clearSlotsOf(HWND server)
             slot = DdeSlot{};
 }
 
-// Posts a data message and, when it asks for one, waits for the acknowledgement: up to
-// DDE_WAIT_MS, looking only at this window's WM_DDE_ACK.
+constexpr UINT ACK_TIMER = 1;
+constexpr UINT ACK_TIMER_MS = 100;
+
+// Frees the blocks of this server's data messages still waiting for an acknowledgement.
+void dropPendingAcks(HWND server)
+{
+    auto& pending = ddeServerState().pendingAcks;
+    for (auto it = pending.begin(); it != pending.end();) {
+        if (it->server == server) {
+            if (it->block)
+                GlobalFree(it->block);
+            it = pending.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    KillTimer(server, ACK_TIMER);
+}
+
+bool hasPendingAcks(HWND server)
+{
+    for (const DdePendingAck& ack : ddeServerState().pendingAcks)
+        if (ack.server == server)
+            return true;
+    return false;
+}
+
+// Posts a data message. One that asks for an acknowledgement is awaited without waiting: the
+// answer arrives as the server window's WM_DDE_ACK, and its timer refuses it after DDE_WAIT_MS.
 BOOL postData(HWND server, HWND client, ATOM atom, HGLOBAL block, int ackReq)
 {
     if (!PostMessage(client, WM_DDE_DATA, reinterpret_cast<WPARAM>(server),
@@ -59,20 +89,57 @@ BOOL postData(HWND server, HWND client, ATOM atom, HGLOBAL block, int ackReq)
     }
     if (!ackReq)
         return TRUE;
-    const DWORD start = GetCurrentTime();
-    MSG msg;
-    while (GetCurrentTime() - start < DDE_WAIT_MS) {
-        if (PeekMessage(&msg, server, WM_DDE_ACK, WM_DDE_ACK, PM_REMOVE)) {
-            if (highWord(msg.lParam))
-                GlobalDeleteAtom(highWord(msg.lParam));
-            if (lowWord(msg.lParam) & STATUS_ACK)
-                return TRUE;
-            break;
+    ddeServerState().pendingAcks.push_back({server, block, GetCurrentTime() + DDE_WAIT_MS});
+    SetTimer(server, ACK_TIMER, ACK_TIMER_MS, nullptr);
+    return TRUE;
+}
+
+// The acknowledgement of the oldest data message of this server still waiting for one.
+void onDataAck(HWND server, LPARAM lParam)
+{
+    if (highWord(lParam))
+        GlobalDeleteAtom(highWord(lParam));
+    auto& pending = ddeServerState().pendingAcks;
+    for (auto it = pending.begin(); it != pending.end(); ++it) {
+        if (it->server != server)
+            continue;
+        if (!(lowWord(lParam) & STATUS_ACK) && it->block)
+            GlobalFree(it->block);   // refused: the block is still ours
+        pending.erase(it);
+        break;
+    }
+    if (!hasPendingAcks(server))
+        KillTimer(server, ACK_TIMER);
+}
+
+// Acknowledgements past their deadline count as refusals.
+void expireAcks(HWND server)
+{
+    const DWORD now = GetCurrentTime();
+    auto& pending = ddeServerState().pendingAcks;
+    for (auto it = pending.begin(); it != pending.end();) {
+        if (it->server == server && static_cast<std::int32_t>(now - it->deadline) >= 0) {
+            if (it->block)
+                GlobalFree(it->block);
+            it = pending.erase(it);
+        } else {
+            ++it;
         }
     }
-    if (block)
-        GlobalFree(block);
-    return FALSE;
+    if (!hasPendingAcks(server))
+        KillTimer(server, ACK_TIMER);
+}
+
+bool closing(HWND server)
+{
+    const auto& list = ddeServerState().closingConversations;
+    return std::find(list.begin(), list.end(), server) != list.end();
+}
+
+void forgetClosing(HWND server)
+{
+    auto& list = ddeServerState().closingConversations;
+    list.erase(std::remove(list.begin(), list.end(), server), list.end());
 }
 
 void onAdvise(HWND server, HWND client, LPARAM lParam)
@@ -193,19 +260,18 @@ void onExecute(HWND server, HWND client, LPARAM lParam)
         GlobalFree(command);
 }
 
-// The program is closing: the client hears of it and has DDE_WAIT_MS to answer.
+// The program is closing: the client hears of it and has DDE_WAIT_MS to answer, all the
+// conversations at once (waitForClosingConversations).
 void closeConversation(HWND server)
 {
-    HWND client = clientOf(server);
-    if (PostMessage(client, WM_DDE_TERMINATE, reinterpret_cast<WPARAM>(server), 0)) {
-        const DWORD start = GetCurrentTime();
-        MSG msg;
-        while (GetCurrentTime() - start < DDE_WAIT_MS) {
-            if (PeekMessage(&msg, server, WM_DDE_TERMINATE, WM_DDE_TERMINATE, PM_REMOVE))
-                break;
-        }
-    }
+    if (closing(server))
+        return;
+    dropPendingAcks(server);
     clearSlotsOf(server);
+    if (PostMessage(clientOf(server), WM_DDE_TERMINATE, reinterpret_cast<WPARAM>(server), 0)) {
+        ddeServerState().closingConversations.push_back(server);
+        return;
+    }
     DestroyWindow(server);
 }
 
@@ -230,17 +296,65 @@ LRESULT NSSERVERPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DDE_EXECUTE:
         onExecute(hwnd, client, lParam);
         return 0;
+    case WM_DDE_ACK:
+        onDataAck(hwnd, lParam);
+        return 0;
+    case WM_TIMER:
+        expireAcks(hwnd);
+        return 0;
     case WM_DDE_TERMINATE:
-        PostMessage(client, WM_DDE_TERMINATE, reinterpret_cast<WPARAM>(hwnd), 0);
+        // The client hangs up, or answers the program's own TERMINATE at its exit.
+        if (!closing(hwnd))
+            PostMessage(client, WM_DDE_TERMINATE, reinterpret_cast<WPARAM>(hwnd), 0);
+        dropPendingAcks(hwnd);
         clearSlotsOf(hwnd);
         DestroyWindow(hwnd);
         return 0;
     case WM_CLOSE:
         closeConversation(hwnd);
         return 0;
+    case WM_DESTROY:
+        dropPendingAcks(hwnd);
+        forgetClosing(hwnd);
+        return 0;
     default:
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
+}
+
+void waitForClosingConversations(HWND mainWindow)
+{
+    auto& closingList = ddeServerState().closingConversations;
+    if (closingList.empty())
+        return;
+    const bool reenable = mainWindow && IsWindowEnabled(mainWindow);
+    if (reenable)
+        EnableWindow(mainWindow, FALSE);
+    const DWORD start = GetCurrentTime();
+    MSG msg;
+    while (!closingList.empty() && GetCurrentTime() - start < DDE_WAIT_MS) {
+        if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
+        }
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    // Those that did not answer in time end without an answer.
+    while (!closingList.empty()) {
+        HWND server = closingList.front();
+        closingList.erase(closingList.begin());
+        if (IsWindow(server)) {
+            clearSlotsOf(server);
+            DestroyWindow(server);
+        }
+    }
+    if (reenable && IsWindow(mainWindow))
+        EnableWindow(mainWindow, TRUE);
 }
 
 void pushAdviseUpdates(ShellState& shell)
@@ -248,7 +362,7 @@ void pushAdviseUpdates(ShellState& shell)
     const bool valid = calculationValid(shell);
     auto& table = ddeServerState().conversationTable;
     for (size_t i = 0; i < table.size(); ++i) {
-        // A wait for an acknowledgement may let the table change; each slot is read once.
+        // Sending may change the table (a failed post); each slot is read once.
         const DdeSlot slot = table[i];
         if (!slot.server || !slot.advising)
             continue;

@@ -18,9 +18,16 @@ struct ShellState;
 
 LRESULT NSSERVERPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
+// At the program's exit, after every conversation was sent WM_CLOSE: lets the messages run
+// until each client answered with its TERMINATE, DDE_WAIT_MS at most in all, with the main
+// window disabled; the conversations still open then end without an answer.
+void waitForClosingConversations(HWND mainWindow);
+
 // Sends every advised item its data again (or the no-calculation text).
 void pushAdviseUpdates(ShellState& shell);
 
+// With ackReq the result says the message went out; its acknowledgement is awaited without
+// waiting (DdeServerState::pendingAcks).
 BOOL sendItemData(HWND server, HWND client, const std::string& item, int deferUpd, int ackReq,
                   int response);
 BOOL sendNoCalculation(HWND server, HWND client, const std::string& item, int deferUpd,

@@ -7,6 +7,7 @@
 #include "ui/shellstate.h"
 
 #include <cstring>
+#include <strings.h>
 
 using namespace ddeserver_internal;
 
@@ -119,14 +120,21 @@ void acceptInitiate(HINSTANCE instance, HWND mainWindow, HWND client, ATOM appli
         GlobalDeleteAtom(transmit);
         GlobalDeleteAtom(data);
     };
-    const bool serviceMatches = application == 0 || application == service;
-    const bool topicMatches = topic == 0 || topic == transmit || topic == data;
+    // Names are matched without regard to case, as atoms always were: "nsumwise" and
+    // "ddedata" ask for the same conversation as "NSUMWISE" and "DDEDATA".
+    const std::string applicationName = atomName(application);
+    const std::string topicName = atomName(topic);
+    const bool isService = application && strcasecmp(applicationName.c_str(), "NSUMWISE") == 0;
+    const bool isTransmit = topic && strcasecmp(topicName.c_str(), "TRANSMIT") == 0;
+    const bool isData = topic && strcasecmp(topicName.c_str(), "DDEDATA") == 0;
+    const bool serviceMatches = application == 0 || isService;
+    const bool topicMatches = topic == 0 || isTransmit || isData;
     if (!serviceMatches || !topicMatches) {
         dropAtoms();
         return;
     }
     HWND server = nullptr;
-    if (application == service && topic == transmit) {
+    if (isService && isTransmit) {
         // One macro waits at a time; a second is not answered.
         if (shell.wordServerWindow) {
             dropAtoms();

@@ -7,8 +7,11 @@
 // Without a valid calculation every data message carries "Norvale Sumwise does not have a
 // valid calculation." and the row count is 1. A data message holds at most 700 schedule rows
 // and then the limit line; the clipboard takes the whole schedule. An acknowledgement a data
-// message asks for must come within 3000 ms, else the message counts as refused; meanwhile
-// the server window looks only at its own acknowledgement and other messages wait.
+// message asks for must come within 3000 ms, else the message counts as refused. Nothing
+// waits for it: the window goes on painting and taking input, the acknowledgements of several
+// conversations are awaited side by side, and a client that hangs up ends its wait at once.
+// At the program's exit every conversation is told at once and the program waits at most
+// 3000 ms in all for their TERMINATEs.
 //
 // Blocks that arrive with a message are this program's own copies: the server frees an advise's
 // options and a refused poke's data once it has answered, and the link frees a command's copy
@@ -22,6 +25,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 struct ShellState;
 
@@ -37,10 +41,21 @@ struct DdeSlot {
     int ackReq = 0;             // the client acknowledges each data message
 };
 
+// A data message whose acknowledgement has not come yet: its block is freed when the answer is
+// a refusal, when none comes by the deadline, or when the client hangs up meanwhile.
+struct DdePendingAck {
+    HWND server = nullptr;
+    HGLOBAL block = 0;
+    DWORD deadline = 0;
+};
+
 // The server's state for the whole run; the shell state keeps wordServerWindow, transmitArmed,
 // includeAssumptions and ddeLinkActive.
 struct DdeServerState {
     std::array<DdeSlot, DDE_SLOT_COUNT> conversationTable;
+    std::vector<DdePendingAck> pendingAcks;             // oldest first
+    // The conversations the program ended at its exit, waiting for the client's TERMINATE.
+    std::vector<HWND> closingConversations;
     int transmitAbandoned = 0;    // the waiting macro was answered because the program lost activation
     int transmitAnswered = 0;     // the waiting macro's command has been answered
     HGLOBAL transmitCommand = 0;  // the macro's command, held until it is answered
