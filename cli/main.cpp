@@ -34,7 +34,8 @@ save; one JSON result per line, each with its input line number. --jobs N solves
 lines at a time on N threads (1 to 256, default 1); the results keep the input order.
 Exit status: 0 a result was produced (valid or fractional) or a file was shown;
 1 the calculation was refused or failed, or the output could not be written;
-2 a usage error, or a file that cannot be read.)HELP";
+2 a usage error, or a file that cannot be read; and for dde only: 3 no running
+program answered, 4 it did not answer in time, 5 the conversation broke off.)HELP";
 
 void showError(const std::string& text)
 {
