@@ -85,9 +85,21 @@ int adviseLoop(DdeClient& client, const std::string& item, int timeoutMs, std::o
 
 } // namespace
 
+// What dde and its commands say under --help in place of the calculator's notes; its
+// commands take this footer from it.
+const char* const DDE_FOOTER = R"HELP(Items: S gives the schedule with its title and assumptions, N without them, ROWNUM
+the number of rows it needs; without a valid calculation the program sends "Norvale
+Sumwise does not have a valid calculation." A data item holds at most 700 rows.
+transmit waits (with no time limit unless --timeout is given) until DDE Transmit is
+chosen in the program; advise prints again after every computation until interrupted.
+Exit status: 0 done; 1 the program refused the item or command, or the transmit was
+abandoned; 2 a usage error; 3 no running program answered, or the link folder cannot
+be used; 4 the program did not answer in time; 5 the conversation broke off.)HELP";
+
 CLI::App* addDdeCommand(CLI::App& app, DdeCommand& command)
 {
     CLI::App* dde = app.add_subcommand("dde", "Talk to the running Norvale Sumwise over DDE.");
+    dde->footer(DDE_FOOTER);
     dde->require_subcommand(1);
     dde->add_option("--timeout", command.timeoutMs,
                     "Milliseconds to wait for an answer (default 3000; transmit and advise wait on)")

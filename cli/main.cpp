@@ -46,7 +46,8 @@ A batch line holds at most 1048576 bytes (1 MiB); a longer one is answered with
 {"line": N, "error": ...}, and the lines under way take some 32 MB at most.
 Exit status: 0 a result was produced (valid or fractional) or a file was shown;
 1 the calculation was refused or failed, or the output could not be written;
-2 a usage error, or a file that cannot be read.)HELP";
+2 a usage error, or a file that cannot be read; and for dde only: 3 no running
+program answered, 4 it did not answer in time, 5 the conversation broke off.)HELP";
 
 void showError(const std::string& text)
 {

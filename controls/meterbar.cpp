@@ -14,6 +14,7 @@ constexpr int METER_EXTRA = 4;
 constexpr int METER_TEXT_MAX = 63;
 
 bool meterRegistered = false;
+HINSTANCE meterInstance = nullptr;   // the instance it was registered for
 
 } // namespace
 
@@ -89,6 +90,10 @@ void WndDrawBitmapButton(HWND hwnd)
     EndPaint(hwnd, &paint);
 }
 
+// Exported under its own name too, upper case, as the library's export table names it.
+extern "C" LRESULT METERBARWNDFN(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+    __attribute__((alias("MeterBarWndFn")));
+
 extern "C" LRESULT MeterBarWndFn(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -127,12 +132,14 @@ bool FRegisterControl(HINSTANCE instance)
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
     wc.lpszClassName = METERBAR_CLASS;
     meterRegistered = RegisterClass(&wc) != 0;
+    meterInstance = meterRegistered ? instance : nullptr;
     return meterRegistered;
 }
 
-void unregisterMeterBar(HINSTANCE instance)
+void unregisterMeterBar()
 {
     if (meterRegistered)
-        UnregisterClass(METERBAR_CLASS, instance);
+        UnregisterClass(METERBAR_CLASS, meterInstance);
     meterRegistered = false;
+    meterInstance = nullptr;
 }

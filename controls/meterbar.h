@@ -27,4 +27,4 @@ void WndDrawBitmapButton(HWND hwnd);
 // Registers "nsmeterbar" once; false when the class could not be registered.
 bool FRegisterControl(HINSTANCE instance);
 // Unregisters "nsmeterbar" when this library registered it.
-void unregisterMeterBar(HINSTANCE instance);
+void unregisterMeterBar();

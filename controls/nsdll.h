@@ -14,7 +14,9 @@
 // made through SPM_SETVALUE with lParam 0 (the arrows' too, and the 0 set at creation) tells the
 // parent with WM_COMMAND (wParam the control's id, notification code SPN_CHANGED).
 //
-// Loading the library registers both classes (LibMain); unloading it unregisters them (WEP).
+// Loading the library registers both classes (LibMain), once however often it is loaded;
+// unloading it unregisters them (WEP) when the last load is undone. It loads with the program
+// that links it, or with LoadLibrary; both may happen in one program.
 // When either class cannot be registered the library does not count as loaded: whatever it
 // registered is taken back and controlLibraryLoaded() answers false, which stops the program's
 // start.
@@ -51,9 +53,11 @@ constexpr UINT SPM_STEP = 0x05F4;       // one auto-repeat step toward the arrow
 constexpr UINT SPN_CHANGED = 1;
 
 extern "C" {
-// The window procedures of the two classes.
+// The window procedures of the two classes, exported as METERBARWNDFN and SPINWNDFN as well.
 NSDLL_EXPORT LRESULT MeterBarWndFn(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 NSDLL_EXPORT LRESULT SpinWndFn(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+NSDLL_EXPORT LRESULT METERBARWNDFN(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+NSDLL_EXPORT LRESULT SPINWNDFN(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Load: registers both classes for instance; the instance, or 0 when a class could not be
 // registered (nothing of the library then stays registered).
 NSDLL_EXPORT HINSTANCE LibMain(HINSTANCE instance);

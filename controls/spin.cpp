@@ -19,6 +19,7 @@ constexpr WORD TRIANGLE_DOWN = 2;
 constexpr DWORD REPEAT_MS = 150;
 
 bool spinRegistered = false;
+HINSTANCE spinInstance = nullptr;   // the instance it was registered for
 
 // The client rectangle one pixel in on the right and bottom and one pixel in on the left and
 // top; the arrows and the halves are laid out in it.
@@ -139,6 +140,10 @@ void NotifyParent(HWND hwnd)
     SendMessage(GetParent(hwnd), WM_COMMAND, GetWindowWord(hwnd, GWW_ID), MAKELPARAM(0, SPN_CHANGED));
 }
 
+// Exported under its own name too, upper case, as the library's export table names it.
+extern "C" LRESULT SPINWNDFN(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+    __attribute__((alias("SpinWndFn")));
+
 extern "C" LRESULT SpinWndFn(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -175,6 +180,8 @@ extern "C" LRESULT SpinWndFn(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 
 bool RegisterControlClass(HINSTANCE instance)
 {
+    if (spinRegistered)
+        return true;   // once: a second load of the library finds it registered
     WNDCLASS wc;
     wc.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = SpinWndFn;
@@ -184,12 +191,14 @@ bool RegisterControlClass(HINSTANCE instance)
     wc.hbrBackground = sysColorBrush(COLOR_BTNFACE);
     wc.lpszClassName = SPIN_CLASS;
     spinRegistered = RegisterClass(&wc) != 0;
+    spinInstance = spinRegistered ? instance : nullptr;
     return spinRegistered;
 }
 
-void unregisterSpin(HINSTANCE instance)
+void unregisterSpin()
 {
     if (spinRegistered)
-        UnregisterClass(SPIN_CLASS, instance);
+        UnregisterClass(SPIN_CLASS, spinInstance);
     spinRegistered = false;
+    spinInstance = nullptr;
 }

@@ -3,10 +3,10 @@
 
 #include "platform/types.h"
 
-// Registers "NSSpin"; false when the class could not be registered.
+// Registers "NSSpin" once; false when the class could not be registered.
 bool RegisterControlClass(HINSTANCE instance);
 // Unregisters "NSSpin" when this library registered it.
-void unregisterSpin(HINSTANCE instance);
+void unregisterSpin();
 
 // Sends the parent WM_COMMAND with the control's id and the notification SPN_CHANGED.
 void NotifyParent(HWND hwnd);

@@ -9,8 +9,12 @@
 
 namespace {
 
-HINSTANCE libraryInstance = nullptr;
 bool loaded = false;
+// Loads not yet undone by a WEP: the load with the program (or the one dlopen runs) and every
+// LibMain a loader calls after it. The classes go with the last WEP, so a library both linked
+// and loaded with LoadLibrary keeps them until both let it go, and one that is unmapped has
+// taken them back first.
+int loads = 0;
 
 // Runs the library's entry and exit routines as the module is loaded and unloaded.
 struct LoadHook {
@@ -28,19 +32,25 @@ const LoadHook loadHook;
 
 extern "C" HINSTANCE LibMain(HINSTANCE instance)
 {
-    libraryInstance = instance;
-    if (FRegisterControl(instance) && RegisterControlClass(instance))
+    // Each class is registered once; a later load finds them in place.
+    if (FRegisterControl(instance) && RegisterControlClass(instance)) {
+        ++loads;
         return instance;
+    }
     // A library that does not load leaves nothing of itself registered.
-    unregisterSpin(instance);
-    unregisterMeterBar(instance);
+    if (loads == 0) {
+        unregisterSpin();
+        unregisterMeterBar();
+    }
     return nullptr;
 }
 
 extern "C" int WEP(int)
 {
-    unregisterSpin(libraryInstance);
-    unregisterMeterBar(libraryInstance);
+    if (loads > 0 && --loads > 0)
+        return 1;
+    unregisterSpin();
+    unregisterMeterBar();
     return 1;
 }
 

@@ -143,6 +143,7 @@ void onClose(ShellState& shell, HWND hwnd)
     if (shell.calculatorWindow)
         SendMessage(shell.calculatorWindow, WM_USER, CALCREQ_PROGRAM_ENDS, 0);
     EnumChildWindows(hwnd, CLOSEENUMPROC, 0);
+    waitForClosingConversations(hwnd);
     freeCalculationBlocks(shell.calc);
     DestroyWindow(hwnd);
 }

@@ -230,7 +230,12 @@ bool runMenuCommand(ShellState& shell, int command, LPARAM lParam)
             PostMessage(shell.calculatorWindow, WM_COMMAND, CALC_CLEAR, 0);
         break;
     case IDM_DDE_TRANSMIT:
-        ddeTransmitChosen(shell);
+        // The waiting macro gets a schedule, never the no-calculation text: without a valid
+        // calculation the command says so and the macro keeps waiting.
+        if (!calculationValid(shell))
+            showMessage(shell, IDS_NOT_VALID, MB_ICONEXCLAMATION);
+        else
+            ddeTransmitChosen(shell);
         break;
     case IDM_ABOUT:
         DialogBox(shell.hInstance, "ABOUT", shell.mainWindow, ABOUTMSGPROC);

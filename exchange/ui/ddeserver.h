@@ -1,39 +1,31 @@
 // The program as a DDE server for the service "NSUMWISE".
 //
-// Topic "DDEDATA": a spreadsheet requests or advises on the schedule text (items beginning
-// with S carry the title and assumptions block, N items do not), requests "ROWNUM" for the
-// number of rows to reserve, and executes "[CLIPBOARD]" to have the schedule put on the
-// clipboard. Each conversation has its own invisible server window (class "NSSE_ServerClass",
-// a child of the main window); its advise loops live in the conversation table, 20 slots of
-// one item each. With all slots taken a conversation still gets requests and executes
-// answered, and an advise is acknowledged and answered once but not kept.
-//
-// Topic "TRANSMIT": a word processor's macro sends "[CLIPBOARD]" and waits. The program comes
-// to the front and enables File › Export Schedule › DDE Transmit; the macro's command is
-// answered when the user chooses it (the schedule on the clipboard), switches to another
-// program or closes this one (a blank), and when the macro then ends the conversation the
-// program minimizes (after a transmit) or closes (after a close request). A command that
-// arrives after the user already answered is acknowledged at once with that answer, so the
-// macro never waits for a choice already made. One macro waits at a time: a second one's
-// initiate goes unanswered. A macro that ends the conversation before any answer leaves the
-// program as it is.
+// Each topic has its file pair: exchange/ui/ddedatatopic.h for "DDEDATA", and
+// exchange/ui/ddetransmittopic.h for "TRANSMIT"; this one holds what both share: the server's
+// state, its window classes and the answer to an initiate.
 //
 // Without a valid calculation every data message carries "Norvale Sumwise does not have a
 // valid calculation." and the row count is 1. A data message holds at most 700 schedule rows
 // and then the limit line; the clipboard takes the whole schedule. An acknowledgement a data
-// message asks for must come within 3000 ms, else the message counts as refused; meanwhile
-// the server window looks only at its own acknowledgement and other messages wait.
+// message asks for must come within 3000 ms, else the message counts as refused. Nothing
+// waits for it: the window goes on painting and taking input, the acknowledgements of several
+// conversations are awaited side by side, and a client that hangs up ends its wait at once.
+// At the program's exit every conversation is told at once and the program waits at most
+// 3000 ms in all for their TERMINATEs.
 //
 // Blocks that arrive with a message are this program's own copies: the server frees an advise's
 // options and a refused poke's data once it has answered, and the link frees a command's copy
 // with its acknowledgement.
 #pragma once
 
+#include "exchange/ui/ddedatatopic.h"
+#include "exchange/ui/ddetransmittopic.h"
 #include "platform/datalink/ddeshare.h"
 #include "platform/types.h"
 
 #include <array>
 #include <string>
+#include <vector>
 
 struct ShellState;
 
@@ -49,10 +41,21 @@ struct DdeSlot {
     int ackReq = 0;             // the client acknowledges each data message
 };
 
+// A data message whose acknowledgement has not come yet: its block is freed when the answer is
+// a refusal, when none comes by the deadline, or when the client hangs up meanwhile.
+struct DdePendingAck {
+    HWND server = nullptr;
+    HGLOBAL block = 0;
+    DWORD deadline = 0;
+};
+
 // The server's state for the whole run; the shell state keeps wordServerWindow, transmitArmed,
 // includeAssumptions and ddeLinkActive.
 struct DdeServerState {
     std::array<DdeSlot, DDE_SLOT_COUNT> conversationTable;
+    std::vector<DdePendingAck> pendingAcks;             // oldest first
+    // The conversations the program ended at its exit, waiting for the client's TERMINATE.
+    std::vector<HWND> closingConversations;
     int transmitAbandoned = 0;    // the waiting macro was answered because the program lost activation
     int transmitAnswered = 0;     // the waiting macro's command has been answered
     HGLOBAL transmitCommand = 0;  // the macro's command, held until it is answered
@@ -69,25 +72,30 @@ void installDdeServerState(DdeServerState* state);
 // program then answers no conversation).
 BOOL registerDdeServerClasses(HINSTANCE instance);
 
-LRESULT NSSERVERPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT NSWORDSERVERPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-
 // The main window's part of WM_DDE_INITIATE: only the most recently active running copy
 // answers, through acceptInitiate.
 void answerDdeInitiate(ShellState& shell, HWND mainWindow, WPARAM wParam, LPARAM lParam);
 void acceptInitiate(HINSTANCE instance, HWND mainWindow, HWND client, ATOM application,
                     ATOM topic);
 
-// Sends every advised item its data again (or the no-calculation text).
-void pushAdviseUpdates(ShellState& shell);
+// What the two topics' servers share.
+namespace ddeserver_internal {
 
-BOOL sendItemData(HWND server, HWND client, const std::string& item, int deferUpd, int ackReq,
-                  int response);
-BOOL sendNoCalculation(HWND server, HWND client, const std::string& item, int deferUpd,
-                       int ackReq, int response);
-BOOL sendRowCount(HWND server, HWND client, ATOM item);
+constexpr WORD STATUS_ACK = 0x8000;
 
-// The main window's side of a waiting macro: DDE Transmit chosen, and the program losing
-// the activation.
-void ddeTransmitChosen(ShellState& shell);
-void ddeProgramDeactivated(ShellState& shell);
+bool calculationValid(ShellState& shell);
+// Both server classes keep their client's window in the window extra.
+HWND clientOf(HWND server);
+inline WORD lowWord(LPARAM lParam) { return LOWORD(static_cast<std::uintptr_t>(lParam)); }
+inline WORD highWord(LPARAM lParam) { return HIWORD(static_cast<std::uintptr_t>(lParam)); }
+BOOL postAck(HWND server, HWND client, WORD status, WORD high);
+// A negative acknowledgement about an item; what came with the message is freed (the item's
+// atom too when the answer cannot be posted).
+void refuseItem(HWND server, HWND client, ATOM item, HGLOBAL passed);
+std::string blockText(HGLOBAL block, size_t offset = 0);
+void putOnClipboard(HWND owner, const std::string& text);
+// The text an execute "CLIPBOARD" leaves: the whole schedule, a blank when it could not be
+// made, the no-calculation text without a valid calculation.
+std::string clipboardText(ShellState& shell);
+
+} // namespace ddeserver_internal

@@ -181,12 +181,37 @@ HDC createPrinterDC(const ExchangeWindowsState& own)
                     own.printerSettings ? &*own.printerSettings : nullptr);
 }
 
+// Ends what beginPrinting started, unless the Printing dialog's Cancel did already.
+void endPrinting(ShellState& shell)
+{
+    ExchangeWindowsState& own = exchangeWindowsState();
+    if (own.printAborted)
+        return;
+    enablePrintingWindows(shell, TRUE);
+    if (own.printDialog && IsWindow(own.printDialog))
+        DestroyWindow(own.printDialog);
+    own.printDialog = nullptr;
+}
+
 void printSchedule(ShellState& shell)
 {
     ExchangeWindowsState& own = exchangeWindowsState();
+    // The windows are disabled and the Printing dialog is up before the printer is looked for:
+    // finding a queue asks the printing service, and while it answers the messages run, with
+    // the dialog's Cancel working and no other command able to start.
+    enablePrintingWindows(shell, FALSE);
+    own.printAborted = 0;
+    registerPrintDialogTemplates();
+    own.printDialog = CreateDialog(shell.hInstance, "PRINTNS", shell.mainWindow, PRINTNSMSGPROC);
+
     HDC dc = createPrinterDC(own);
-    if (!dc) {
-        showMessage(shell, IDS_NO_PRINTER, MB_ICONEXCLAMATION);
+    if (!dc || own.printAborted) {
+        const bool cancelled = own.printAborted != 0;
+        endPrinting(shell);
+        if (dc)
+            DeleteDC(dc);
+        else if (!cancelled)
+            showMessage(shell, IDS_NO_PRINTER, MB_ICONEXCLAMATION);
         SetFocus(shell.mainWindow);
         return;
     }
@@ -198,26 +223,17 @@ void printSchedule(ShellState& shell)
                           GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES),
                           shell.calc.state.count, &layout)) {
         // Paper too short for the header block and a row: nothing sensible can be printed.
+        endPrinting(shell);
         DeleteDC(dc);
         showMessage(shell, IDS_PRINTER_ERROR, MB_ICONEXCLAMATION);
         SetFocus(shell.mainWindow);
         return;
     }
-
-    enablePrintingWindows(shell, FALSE);
-    own.printAborted = 0;
-    registerPrintDialogTemplates();
-    own.printDialog = CreateDialog(shell.hInstance, "PRINTNS", shell.mainWindow, PRINTNSMSGPROC);
     SetAbortProc(dc, ABORTPROC);
 
     const bool printed = printPages(shell, dc, layout);
 
-    if (!own.printAborted) {
-        enablePrintingWindows(shell, TRUE);
-        if (own.printDialog && IsWindow(own.printDialog))
-            DestroyWindow(own.printDialog);
-        own.printDialog = nullptr;
-    }
+    endPrinting(shell);
     if (!printed && !own.printAborted)
         showMessage(shell, IDS_PRINTER_ERROR, MB_ICONEXCLAMATION);
     DeleteDC(dc);

@@ -10,7 +10,9 @@
 // them one by one, with the small "Printing" dialog up and every other window of the program
 // disabled. Between pages the abort procedure lets messages run, so the dialog's Cancel can
 // act: it enables the windows again at once and the job is dropped at the next page end, with
-// nothing said. A printer that cannot be found says 980; a job the printer refuses, fails or
+// nothing said. A printer that cannot be found says 980, and so does a printing service that
+// does not answer within a few seconds (it is asked while the windows keep painting, with the
+// Printing dialog's Cancel working); a job the printer refuses, fails or
 // loses (including one that cannot be handed to the printer at its end) says 968.
 #pragma once
 

@@ -8,6 +8,7 @@
 #include "platform/printing/printjob.h"
 
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 
 #include <cstring>
@@ -125,14 +126,14 @@ HDC makeWidgetSurfaceDC(HWND hwnd, bool forPaint)
 HDC makeJobDC(std::unique_ptr<PrintJob> job)
 {
     HDC dc = newDC(DeviceContext::Printer);
-    dc->printer = &job->output;
+    dc->printer = job->output.get();
     dc->job = std::move(job);
     return dc;
 }
 
 PrintJob* jobOf(HDC dc) { return dc ? dc->job.get() : nullptr; }
 
-QPrinter* printerOf(HDC dc) { return dc ? dc->printer : nullptr; }
+QPagedPaintDevice* printerOf(HDC dc) { return dc ? dc->printer : nullptr; }
 
 bool endJobDocument(HDC dc)
 {
@@ -529,8 +530,13 @@ int StartDoc(HDC dc, const DOCINFO* info)
 {
     if (!dc || !dc->printer)
         return -1;
-    if (info && info->lpszDocName)
-        dc->printer->setDocName(QString::fromUtf8(info->lpszDocName));
+    if (info && info->lpszDocName) {
+        const QString name = QString::fromUtf8(info->lpszDocName);
+        if (auto* writer = dynamic_cast<QPdfWriter*>(dc->printer))
+            writer->setTitle(name);
+        else if (auto* printer = dynamic_cast<QPrinter*>(dc->printer))
+            printer->setDocName(name);
+    }
     beginOn(dc, dc->printer);
     dc->pages = 0;
     return dc->painter->isActive() ? 1 : -1;
@@ -567,7 +573,8 @@ int AbortDoc(HDC dc)
 {
     if (!dc || !dc->printer)
         return -1;
-    dc->printer->abort();
+    if (auto* printer = dynamic_cast<QPrinter*>(dc->printer))
+        printer->abort();
     endDevice(dc);
     return 1;
 }

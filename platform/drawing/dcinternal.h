@@ -7,6 +7,7 @@
 #include "platform/printing/printjob.h"
 
 #include <QImage>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPoint>
 #include <QPrinter>
@@ -21,7 +22,7 @@ struct DeviceContext {
     QImage* image = nullptr;             // Image, Memory (the selected bitmap), Surface
     std::unique_ptr<QPainter> own;
     QPainter* painter = nullptr;
-    QPrinter* printer = nullptr;
+    QPagedPaintDevice* printer = nullptr;   // a printer's pages (a QPdfWriter or a QPrinter)
     bool pageStarted = false;
     int pages = 0;
     HWND hwnd = nullptr;

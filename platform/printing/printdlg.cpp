@@ -1,22 +1,44 @@
-// PrintDlg over Qt Print Support: the default printer without a dialog, and the printer dialog
-// of Print Setup, with CommDlgExtendedError saying why it failed.
+// PrintDlg: the default printer without a dialog, and the Print Setup dialog, with
+// CommDlgExtendedError saying why it failed.
+//
+// Print Setup chooses the destination (a CUPS queue, or "Print to file (PDF)" with a file
+// name), the paper size and the orientation, and ends with OK, or Cancel (Esc, the close
+// button). It is a top-level dialog of its own, transient for its owner's window, so the
+// owner being disabled while it is open leaves the dialog itself working. It opens at once
+// with the printers the latest look at the printing service knows, and fills in what a fresh
+// look (asked for on opening, answered on the printing worker) adds once that comes: a print
+// service that does not answer leaves the dialog working, with the PDF file to choose.
 #include "platform/printing/printer.h"
 #include "platform/dialogs/commdlg.h"
+#include "platform/dialogs/dialog.h"
 #include "platform/windows/internal.h"
 #include "platform/printing/printjob.h"
+#include "platform/printing/printworker.h"
 #include "platform/windows/qtinterop.h"
 
+#include <QComboBox>
+#include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPageSize>
 #include <QPushButton>
-#include <QPrintDialog>
-#include <QPrinter>
+#include <QRadioButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace platform_internal;
 
 namespace {
+
+constexpr double SAME_SIZE_MM = 1.0;
 
 BOOL fail(DWORD error)
 {
@@ -25,9 +47,9 @@ BOOL fail(DWORD error)
 }
 
 // Why there is no default printer: none at all, or none chosen as the default.
-DWORD missingDefaultError()
+DWORD missingDefaultError(const PrinterLook* look)
 {
-    return queueNames().empty() ? PDERR_NODEVICES : PDERR_NODEFAULTPRN;
+    return !look || look->queues.empty() ? PDERR_NODEVICES : PDERR_NODEFAULTPRN;
 }
 
 PrinterSettings queueSettings(const std::string& queue)
@@ -39,85 +61,297 @@ PrinterSettings queueSettings(const std::string& queue)
     return settings;
 }
 
-void loadIntoPrinter(QPrinter& printer, const PrinterSettings& settings)
+// The paper sizes offered for a PDF file, and for a queue whose own list is not known yet.
+const QPageSize::PageSizeId COMMON_PAPERS[] = {
+    QPageSize::A4,        QPageSize::Letter,    QPageSize::Legal,     QPageSize::A3,
+    QPageSize::A5,        QPageSize::B5,        QPageSize::Executive, QPageSize::EnvelopeDL,
+    QPageSize::Envelope10};
+
+QSizeF chosenSizeMm(const PrinterSettings& settings)
 {
-    if (upper(settings.driver) == PRINTER_DRIVER_PDF) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString::fromStdString(settings.port));
-    } else {
-        printer.setPrinterName(QString::fromStdString(settings.device));
-    }
     if (settings.pageSizeId >= 0 && settings.pageSizeId < QPageSize::LastPageSize)
-        printer.setPageSize(QPageSize(static_cast<QPageSize::PageSizeId>(settings.pageSizeId)));
-    else if (settings.pageWidthMm > 0 && settings.pageHeightMm > 0)
-        printer.setPageSize(QPageSize(QSizeF(settings.pageWidthMm, settings.pageHeightMm),
-                                      QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
-    printer.setPageOrientation(settings.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    printer.setCopyCount(std::max(1, settings.copies));
-    printer.setDuplex(settings.duplex == 1   ? QPrinter::DuplexLongSide
-                      : settings.duplex == 2 ? QPrinter::DuplexShortSide
-                                             : QPrinter::DuplexNone);
-    printer.setColorMode(settings.color ? QPrinter::Color : QPrinter::GrayScale);
-    if (settings.resolution > 0)
-        printer.setResolution(settings.resolution);
+        return QPageSize(static_cast<QPageSize::PageSizeId>(settings.pageSizeId))
+            .size(QPageSize::Millimeter);
+    if (settings.pageWidthMm > 0 && settings.pageHeightMm > 0)
+        return QSizeF(settings.pageWidthMm, settings.pageHeightMm);
+    return QSizeF();
 }
 
-PrinterSettings settingsOf(const QPrinter& printer)
+bool sameSize(const QSizeF& a, const QSizeF& b)
 {
-    PrinterSettings settings;
-    if (printer.outputFormat() == QPrinter::PdfFormat) {
-        settings.driver = PRINTER_DRIVER_PDF;
-        settings.device = "PDF";
-        settings.port = printer.outputFileName().toStdString();
-    } else {
-        settings = queueSettings(printer.printerName().toStdString());
-    }
-    QPageSize size = printer.pageLayout().pageSize();
-    if (size.id() != QPageSize::Custom) {
-        settings.pageSizeId = size.id();
-    } else {
-        QSizeF mm = size.size(QPageSize::Millimeter);
-        settings.pageWidthMm = mm.width();
-        settings.pageHeightMm = mm.height();
-    }
-    settings.landscape = printer.pageLayout().orientation() == QPageLayout::Landscape ? 1 : 0;
-    settings.copies = printer.copyCount();
-    settings.duplex = printer.duplex() == QPrinter::DuplexLongSide    ? 1
-                      : printer.duplex() == QPrinter::DuplexShortSide ? 2
-                                                                      : 0;
-    settings.color = printer.colorMode() == QPrinter::Color ? 1 : 0;
-    settings.resolution = printer.resolution();
-    return settings;
+    return std::abs(a.width() - b.width()) < SAME_SIZE_MM
+        && std::abs(a.height() - b.height()) < SAME_SIZE_MM;
 }
+
+class PrintSetupDialog final : public QDialog {
+public:
+    PrintSetupDialog(const std::optional<PrinterSettings>& current, HWND owner)
+        : current_(current)
+    {
+        setWindowTitle(QStringLiteral("Print Setup"));
+        setObjectName(QStringLiteral("printSetup"));
+        // A dialog: a title and a close button, nothing to minimize or maximize.
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                       | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+        setWindowModality(Qt::ApplicationModal);
+
+        printers_ = new QComboBox(this);
+        printers_->setObjectName(QStringLiteral("printer"));
+        file_ = new QLineEdit(this);
+        file_->setObjectName(QStringLiteral("file"));
+        papers_ = new QComboBox(this);
+        papers_->setObjectName(QStringLiteral("paper"));
+        portrait_ = new QRadioButton(QStringLiteral("&Portrait"), this);
+        portrait_->setObjectName(QStringLiteral("portrait"));
+        landscape_ = new QRadioButton(QStringLiteral("&Landscape"), this);
+        landscape_->setObjectName(QStringLiteral("landscape"));
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+        buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+        connect(buttons, &QDialogButtonBox::accepted, this, &PrintSetupDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &PrintSetupDialog::reject);
+
+        auto* orientation = new QHBoxLayout;
+        orientation->addWidget(portrait_);
+        orientation->addWidget(landscape_);
+        orientation->addStretch(1);
+        auto* form = new QFormLayout;
+        form->addRow(QStringLiteral("P&rinter:"), printers_);
+        form->addRow(QStringLiteral("&File name:"), file_);
+        form->addRow(QStringLiteral("Paper &size:"), papers_);
+        form->addRow(QStringLiteral("Orientation:"), orientation);
+        auto* layout = new QVBoxLayout(this);
+        layout->addLayout(form);
+        layout->addWidget(buttons);
+
+        const bool pdf = current_ && upper(current_->driver) == PRINTER_DRIVER_PDF;
+        file_->setText(pdf ? QString::fromStdString(current_->port)
+                           : QDir::home().filePath(QStringLiteral("schedule.pdf")));
+        (current_ && current_->landscape ? landscape_ : portrait_)->setChecked(true);
+        fillPrinters(lastPrinterLook());
+        connect(printers_, &QComboBox::currentIndexChanged, this, [this] { destinationChanged(); });
+        destinationChanged();
+        listener_ = addPrinterLookListener([this](const PrinterLook& look) {
+            if (look.reached)
+                fillPrinters(&look);
+        });
+        askForPrinterLook(true);
+        placeOver(owner);
+    }
+
+    ~PrintSetupDialog() override { removePrinterLookListener(listener_); }
+
+    bool anyPrinter() const { return printers_->count() > 1; }
+
+    PrinterSettings chosen() const
+    {
+        PrinterSettings settings = current_.value_or(PrinterSettings{});
+        const QString queue = printers_->currentData().toString();
+        if (queue.isEmpty()) {
+            settings.driver = PRINTER_DRIVER_PDF;
+            settings.device = "PDF";
+            settings.port = QDir::cleanPath(QDir::current().absoluteFilePath(file_->text().trimmed()))
+                                .toStdString();
+        } else {
+            const PrinterSettings kept = settings;
+            settings = queueSettings(queue.toStdString());
+            settings.copies = kept.copies;
+            settings.duplex = kept.duplex;
+            settings.color = kept.color;
+        }
+        settings.pageSizeId = -1;
+        settings.pageWidthMm = settings.pageHeightMm = 0;
+        const QSizeF size = papers_->currentData().toSizeF();
+        // The queue's own paper, not chosen before, stays the queue's: a later change of its
+        // default is followed.
+        const bool queueDefault = !queue.isEmpty() && sameSize(size, queueDefaultSize(queue))
+            && !chosenSizeMm(current_.value_or(PrinterSettings{})).isValid();
+        if (size.isValid() && !queueDefault) {
+            const QPageSize named(size, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+            if (named.id() != QPageSize::Custom) {
+                settings.pageSizeId = named.id();
+            } else {
+                settings.pageWidthMm = size.width();
+                settings.pageHeightMm = size.height();
+            }
+        }
+        settings.landscape = landscape_->isChecked() ? 1 : 0;
+        return settings;
+    }
+
+protected:
+    void accept() override
+    {
+        if (printers_->currentData().toString().isEmpty() && file_->text().trimmed().isEmpty()) {
+            file_->setFocus();   // a PDF file needs a name
+            return;
+        }
+        QDialog::accept();
+    }
+
+private:
+    // The destinations: the queues known (the current one kept even when a look does not list
+    // it yet), then the PDF file.
+    void fillPrinters(const PrinterLook* look)
+    {
+        look_ = look ? *look : PrinterLook{};
+        QString selected = printers_->count() ? printers_->currentData().toString() : QString();
+        bool pdfSelected = printers_->count() && selected.isEmpty();
+        if (!printers_->count()) {
+            if (current_ && upper(current_->driver) == PRINTER_DRIVER_CUPS)
+                selected = QString::fromStdString(current_->device);
+            else if (current_)
+                pdfSelected = true;
+            else
+                selected = QString::fromStdString(look_.defaultQueue);
+            pdfSelected = pdfSelected || selected.isEmpty();
+        }
+        QStringList queues;
+        for (const QueueFacts& queue : look_.queues)
+            queues << QString::fromStdString(queue.name);
+        if (!selected.isEmpty() && !queues.contains(selected))
+            queues << selected;
+        const QSizeF paper = papers_->count() ? papers_->currentData().toSizeF() : QSizeF();
+        const QSignalBlocker quiet(printers_);
+        printers_->clear();
+        for (const QString& queue : queues) {
+            QString text = queue;
+            if (queue.toStdString() == look_.defaultQueue)
+                text += QStringLiteral(" (default)");
+            printers_->addItem(text, queue);
+        }
+        printers_->addItem(QStringLiteral("Print to file (PDF)"), QString());
+        printers_->setCurrentIndex(pdfSelected ? printers_->count() - 1
+                                               : std::max(0, printers_->findData(selected)));
+        fillPapers(paper);
+    }
+
+    void destinationChanged()
+    {
+        file_->setEnabled(printers_->currentData().toString().isEmpty());
+        fillPapers(papers_->count() ? papers_->currentData().toSizeF() : QSizeF());
+    }
+
+    QSizeF queueDefaultSize(const QString& queue) const
+    {
+        const QueueFacts* facts = look_.queue(queue.toStdString());
+        if (!facts || facts->defaultPaper.widthMm <= 0)
+            return QSizeF();
+        return QSizeF(facts->defaultPaper.widthMm, facts->defaultPaper.heightMm);
+    }
+
+    // The papers of the destination; the one shown is keep when offered, else the settings'
+    // choice, else the queue's default, else A4.
+    void fillPapers(QSizeF keep)
+    {
+        const QString queue = printers_->currentData().toString();
+        const QueueFacts* facts = queue.isEmpty() ? nullptr : look_.queue(queue.toStdString());
+        struct Paper {
+            QString name;
+            QSizeF size;
+        };
+        std::vector<Paper> papers;
+        auto add = [&](const QSizeF& size, const QString& fallbackName) {
+            for (const Paper& p : papers)
+                if (sameSize(p.size, size))
+                    return;
+            const QPageSize named(size, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+            papers.push_back({named.id() != QPageSize::Custom ? named.name() : fallbackName, size});
+        };
+        if (facts && !facts->papers.empty()) {
+            for (const PaperFacts& p : facts->papers)
+                add(QSizeF(p.widthMm, p.heightMm), QString::fromStdString(p.media));
+        } else {
+            for (QPageSize::PageSizeId id : COMMON_PAPERS)
+                add(QPageSize(id).size(QPageSize::Millimeter), QString());
+        }
+        const QSizeF chosen = chosenSizeMm(current_.value_or(PrinterSettings{}));
+        if (chosen.isValid())
+            add(chosen, QStringLiteral("%1 x %2 mm").arg(chosen.width()).arg(chosen.height()));
+        QSizeF wanted = keep.isValid() ? keep : chosen;
+        if (!wanted.isValid())
+            wanted = queueDefaultSize(queue);
+        if (!wanted.isValid())
+            wanted = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
+        const QSignalBlocker quiet(papers_);
+        papers_->clear();
+        int current = 0;
+        for (const Paper& p : papers) {
+            if (sameSize(p.size, wanted))
+                current = papers_->count();
+            papers_->addItem(p.name, p.size);
+        }
+        papers_->setCurrentIndex(current);
+    }
+
+    void placeOver(HWND owner)
+    {
+        HWND ownerTop = isLive(owner) ? topLevelOf(owner) : nullptr;
+        QWidget* ownerWidget = ownerTop && widgetOf(ownerTop) ? widgetOf(ownerTop)->window() : nullptr;
+        adjustSize();
+        if (!ownerWidget)
+            return;
+        QRect place(QPoint(0, 0), size());
+        place.moveCenter(ownerWidget->frameGeometry().center());
+        const QRect area = ownerWidget->screen()->availableGeometry();
+        place.moveLeft(std::clamp(place.left(), area.left(),
+                                  std::max(area.left(), area.right() + 1 - place.width())));
+        place.moveTop(std::clamp(place.top(), area.top(),
+                                 std::max(area.top(), area.bottom() + 1 - place.height())));
+        move(place.topLeft());
+        if (ownerWidget->windowHandle()) {
+            winId();
+            windowHandle()->setTransientParent(ownerWidget->windowHandle());
+        }
+    }
+
+    std::optional<PrinterSettings> current_;
+    PrinterLook look_;
+    QComboBox* printers_ = nullptr;
+    QLineEdit* file_ = nullptr;
+    QComboBox* papers_ = nullptr;
+    QRadioButton* portrait_ = nullptr;
+    QRadioButton* landscape_ = nullptr;
+    int listener_ = 0;
+};
 
 BOOL printSetupDialog(PRINTDLG* pd)
 {
-    if (!pd->printer) {
-        std::string queue = defaultQueueName();
-        if (queue.empty())
-            return fail(missingDefaultError());
-        pd->printer = queueSettings(queue);
+    PrintSetupDialog dialog(pd->printer, pd->hwndOwner);
+    HWND ownerTop = isLive(pd->hwndOwner) ? topLevelOf(pd->hwndOwner) : nullptr;
+    const bool reenable = ownerTop && IsWindowEnabled(ownerTop);
+    if (reenable)
+        EnableWindow(ownerTop, FALSE);
+    bool finished = false;
+    QObject::connect(&dialog, &QDialog::finished, [&finished] {
+        finished = true;
+        PostMessage(nullptr, WM_NULL, 0, 0);   // wakes the loop below
+    });
+    dialog.show();
+    dialog.activateWindow();
+    MSG msg;
+    while (!finished) {
+        if (!GetMessage(&msg, nullptr, 0, 0)) {
+            PostQuitMessage(static_cast<int>(msg.wParam));   // the outer loop ends too
+            dialog.reject();
+            break;
+        }
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
     }
-    QPrinter printer(QPrinter::HighResolution);
-    loadIntoPrinter(printer, *pd->printer);
-    HWND owner = pd->hwndOwner ? topLevelOf(pd->hwndOwner) : nullptr;
-    QPrintDialog dialog(&printer, owner ? widgetOf(owner) : nullptr);
-    dialog.setWindowTitle(QStringLiteral("Print Setup"));
-    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
-    // The dialog chooses a printer here; it prints nothing.
-    for (QDialogButtonBox* buttons : dialog.findChildren<QDialogButtonBox*>())
-        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
-            ok->setText(QStringLiteral("OK"));
-    bool wasEnabled = owner && IsWindowEnabled(owner);
-    if (wasEnabled)
-        EnableWindow(owner, FALSE);
-    int answer = dialog.exec();
-    if (wasEnabled && IsWindow(owner))
-        EnableWindow(owner, TRUE);
-    if (answer != QDialog::Accepted)
-        return fail(0);
-    pd->printer = settingsOf(printer);
-    return TRUE;
+    dialog.hide();
+    if (reenable && isLive(ownerTop)) {
+        EnableWindow(ownerTop, TRUE);
+        SetActiveWindow(ownerTop);
+    }
+    if (dialog.result() == QDialog::Accepted) {
+        pd->printer = dialog.chosen();
+        return TRUE;
+    }
+    // Leaving without a printer to go back to: there is none to set up.
+    if (!pd->printer && !dialog.anyPrinter())
+        return fail(missingDefaultError(lastPrinterLook()));
+    return fail(0);
 }
 
 } // namespace
@@ -131,10 +365,12 @@ BOOL PrintDlg(PRINTDLG* pd)
         return fail(CDERR_STRUCTSIZE);
     watchPrinters();
     if (pd->Flags & PD_RETURNDEFAULT) {
-        std::string queue = defaultQueueName();
-        if (queue.empty())
-            return fail(missingDefaultError());
-        pd->printer = queueSettings(queue);
+        // The latest answer of the printing service; before the first one there is no default
+        // printer yet, and its arrival is a printer change like any other.
+        const PrinterLook* look = lastPrinterLook();
+        if (!look || look->defaultQueue.empty())
+            return fail(missingDefaultError(look));
+        pd->printer = queueSettings(look->defaultQueue);
         return TRUE;
     }
     return printSetupDialog(pd);

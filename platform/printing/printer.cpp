@@ -1,19 +1,31 @@
 // Printer device contexts and their jobs: CreateDC, the printing escapes, the abort procedure,
 // the default printer as the profile's "device" line, and the printer-change message.
+//
+// Nothing here asks the printing service on the window's thread (platform/printing/printworker.h): the
+// looks every two seconds run on the worker and their answers come back as printer changes;
+// CreateDC for a queue and the profile's "device" line wait a few seconds at most for a fresh
+// look while the window's messages run, and count no answer as no printer. A job's pages are
+// written by QPdfWriter (a QPrinter would ask the service for its default queue as it is made),
+// on the paper the settings chose or else the queue's own default paper, turned for landscape;
+// the queue is told the paper when it is not its default.
 #include "platform/printing/printer.h"
 #include "platform/drawing/gdi.h"
 #include "platform/windows/internal.h"
 #include "platform/printing/printjob.h"
+#include "platform/printing/printworker.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPageLayout>
 #include <QPageSize>
 #include <QTemporaryFile>
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -29,17 +41,90 @@ std::vector<PrintedDocument>& documentLog()
     return log;
 }
 
-void applySettings(QPrinter& printer, const PrinterSettings& settings)
+// Pages are drawn at this resolution whatever the printer: fine enough that the printer font's
+// metrics, whole device pixels, stay true to the font.
+constexpr int PAGE_RESOLUTION = 1200;
+// What a PDF file leaves blank at each edge, as a printer's unprintable margin would.
+constexpr double PDF_MARGIN_MM = 6.35;
+constexpr double A4_WIDTH_MM = 210;
+constexpr double A4_HEIGHT_MM = 297;
+constexpr double SAME_PAPER_MM = 1.0;
+
+bool samePaperSize(const PaperFacts& paper, double widthMm, double heightMm)
 {
-    if (settings.pageSizeId >= 0 && settings.pageSizeId < QPageSize::LastPageSize)
-        printer.setPageSize(QPageSize(static_cast<QPageSize::PageSizeId>(settings.pageSizeId)));
-    else if (settings.pageWidthMm > 0 && settings.pageHeightMm > 0)
-        printer.setPageSize(QPageSize(QSizeF(settings.pageWidthMm, settings.pageHeightMm),
-                                      QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
-    printer.setPageOrientation(settings.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    if (settings.resolution > 0)
-        printer.setResolution(settings.resolution);
-    printer.setColorMode(settings.color ? QPrinter::Color : QPrinter::GrayScale);
+    return std::abs(paper.widthMm - widthMm) < SAME_PAPER_MM
+        && std::abs(paper.heightMm - heightMm) < SAME_PAPER_MM;
+}
+
+// The paper a job is drawn on: the one the settings chose, or else the queue's default (A4
+// when that is not known), with the margins the queue gives for it. media is what the queue
+// is asked for: "" when the queue's own default serves.
+PaperFacts choosePaper(const QueueFacts* queue, const PrinterSettings& settings, std::string* media)
+{
+    double widthMm = 0, heightMm = 0;
+    if (settings.pageSizeId >= 0 && settings.pageSizeId < QPageSize::LastPageSize) {
+        const QSizeF size = QPageSize(static_cast<QPageSize::PageSizeId>(settings.pageSizeId))
+                                .size(QPageSize::Millimeter);
+        widthMm = size.width();
+        heightMm = size.height();
+    } else if (settings.pageWidthMm > 0 && settings.pageHeightMm > 0) {
+        widthMm = settings.pageWidthMm;
+        heightMm = settings.pageHeightMm;
+    }
+    media->clear();
+    if (!queue) {
+        PaperFacts paper;
+        paper.widthMm = widthMm > 0 ? widthMm : A4_WIDTH_MM;
+        paper.heightMm = heightMm > 0 ? heightMm : A4_HEIGHT_MM;
+        paper.leftMm = paper.rightMm = paper.topMm = paper.bottomMm = PDF_MARGIN_MM;
+        return paper;
+    }
+    if (widthMm <= 0) {
+        if (queue->defaultPaper.widthMm > 0)
+            return queue->defaultPaper;
+        widthMm = A4_WIDTH_MM;
+        heightMm = A4_HEIGHT_MM;
+    }
+    if (queue->defaultPaper.widthMm > 0 && samePaperSize(queue->defaultPaper, widthMm, heightMm))
+        return queue->defaultPaper;
+    for (const PaperFacts& paper : queue->papers)
+        if (samePaperSize(paper, widthMm, heightMm)) {
+            *media = paper.media;
+            return paper;
+        }
+    PaperFacts paper;
+    paper.widthMm = widthMm;
+    paper.heightMm = heightMm;
+    paper.leftMm = paper.rightMm = paper.topMm = paper.bottomMm = PDF_MARGIN_MM;
+    // A queue that lists no papers of its own is asked by the paper's common name ("Letter"),
+    // or by the size itself.
+    const QPageSize named(QSizeF(widthMm, heightMm), QPageSize::Millimeter, QString(),
+                          QPageSize::FuzzyMatch);
+    if (named.id() != QPageSize::Custom) {
+        *media = named.key().toStdString();
+    } else {
+        char custom[64];
+        std::snprintf(custom, sizeof custom, "Custom.%.1fx%.1fmm", widthMm, heightMm);
+        *media = custom;
+    }
+    return paper;
+}
+
+// The page as the job draws it: the paper turned when the settings ask for landscape (its
+// margins turning with it).
+QPageLayout pageLayoutOf(const PaperFacts& paper, bool landscape)
+{
+    const QPageSize size(QSizeF(paper.widthMm, paper.heightMm), QPageSize::Millimeter, QString(),
+                         QPageSize::FuzzyMatch);
+    QMarginsF margins(paper.leftMm, paper.topMm, paper.rightMm, paper.bottomMm);
+    if (landscape)
+        margins = QMarginsF(paper.topMm, paper.rightMm, paper.bottomMm, paper.leftMm);
+    QPageLayout layout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(),
+                       QPageLayout::Millimeter);
+    layout.setMode(QPageLayout::StandardMode);
+    layout.setMinimumMargins(QMarginsF());
+    layout.setMargins(margins);
+    return layout;
 }
 
 // A name for the temporary PDF in folder, reserved by creating the file; "" when the folder
@@ -78,6 +163,7 @@ int startDocument(HDC dc, PrintJob* job, int count, const void* in)
         name.assign(static_cast<const char*>(in),
                     count > 0 ? strnlen(static_cast<const char*>(in), static_cast<size_t>(count))
                               : std::strlen(static_cast<const char*>(in)));
+    job->documentName = name;
     DOCINFO info;
     info.lpszDocName = name.c_str();
     if (StartDoc(dc, &info) <= 0)
@@ -119,11 +205,11 @@ int endDocument(HDC dc, PrintJob* job)
     if (!written || !output.exists() || output.size() == 0)
         return SP_OUTOFDISK;
     PrintedDocument record{job->printer.driver, job->printer.device, job->printer.port,
-                           printerOf(dc)->docName().toStdString(), job->pages, 0};
+                           job->documentName, job->pages, 0};
     if (upper(job->printer.driver) == PRINTER_DRIVER_CUPS) {
         std::string error;
-        record.jobId = submitToQueue(job->printer.device, job->outputPath, record.name,
-                                     job->printer, &error);
+        record.jobId = submitOnWorker(job->printer.device, job->outputPath, record.name,
+                                      job->printer, job->media, PRINTER_SUBMIT_MS, &error);
         if (record.jobId <= 0)
             return SP_ERROR;
     } else {
@@ -136,8 +222,9 @@ int endDocument(HDC dc, PrintJob* job)
     return record.jobId > 0 ? record.jobId : 1;
 }
 
+// What the last look said, to tell a change: the default queue and the sorted queue names.
 struct PrinterWatch {
-    bool looked = false;
+    bool watching = false;
     std::string defaultQueue;
     std::vector<std::string> queues;
     QTimer* timer = nullptr;
@@ -147,6 +234,28 @@ PrinterWatch& watch()
 {
     static PrinterWatch w;
     return w;
+}
+
+// Every answer of the printing service: a default queue or a set of queues other than the
+// last ones known is a printer change, which every top-level window hears of. A service that
+// is not reached says nothing: no answer is not news.
+void noticeLook(const PrinterLook& look)
+{
+    if (!look.reached)
+        return;
+    PrinterWatch& w = watch();
+    std::vector<std::string> queues;
+    for (const QueueFacts& queue : look.queues)
+        queues.push_back(queue.name);
+    std::sort(queues.begin(), queues.end());
+    if (look.defaultQueue == w.defaultQueue && queues == w.queues)
+        return;
+    w.defaultQueue = look.defaultQueue;
+    w.queues = queues;
+    static const char section[] = "windows";
+    for (HWND hwnd : liveTopLevelWindows())
+        if (IsWindow(hwnd))
+            SendMessage(hwnd, WM_WININICHANGE, 0, reinterpret_cast<LPARAM>(section));
 }
 
 } // namespace
@@ -170,38 +279,28 @@ HDC CreateDC(const char* driver, const char* device, const char* port,
     job->printer.device = device;
     job->printer.port = port;
 
-    QPageLayout layout;
-    int resolution = 0;
+    PaperFacts paper;
     QString folder;
     if (sameName(driver, PRINTER_DRIVER_CUPS)) {
-        if (!queueExists(device))
+        // The queue and its papers as the printing service tells them now; a service that
+        // does not answer in time is no printer.
+        const PrinterLook* look = waitForPrinterLook(true, PRINTER_ANSWER_MS);
+        const QueueFacts* queue = look && look->reached ? look->queue(device) : nullptr;
+        if (!queue)
             return nullptr;
-        QPrinter native(QPrinter::HighResolution);
-        native.setPrinterName(QString::fromStdString(device));
-        if (native.printerName() != QString::fromStdString(device))
-            return nullptr;
-        applySettings(native, job->printer);
-        layout = native.pageLayout();
-        resolution = native.resolution();
+        paper = choosePaper(queue, job->printer, &job->media);
         folder = QDir::tempPath();
     } else if (sameName(driver, PRINTER_DRIVER_PDF)) {
-        QPrinter file(QPrinter::HighResolution);
-        file.setOutputFormat(QPrinter::PdfFormat);
-        applySettings(file, job->printer);
-        layout = file.pageLayout();
-        resolution = file.resolution();
+        paper = choosePaper(nullptr, job->printer, &job->media);
         folder = QFileInfo(QString::fromStdString(port)).absolutePath();
     } else {
         return nullptr;
     }
     job->outputPath = reserveTemporaryPdf(folder);
-    QPrinter& output = job->output;
-    output.setOutputFormat(QPrinter::PdfFormat);
-    output.setOutputFileName(QString::fromStdString(job->outputPath));
-    output.setResolution(resolution);
-    output.setPageLayout(layout);
-    output.setFullPage(false);
-    output.setColorMode(job->printer.color ? QPrinter::Color : QPrinter::GrayScale);
+    job->output = std::make_unique<QPdfWriter>(QString::fromStdString(job->outputPath));
+    job->output->setResolution(PAGE_RESOLUTION);
+    job->output->setPageLayout(pageLayoutOf(paper, job->printer.landscape != 0));
+    job->output->setCreator(QStringLiteral("Norvale Sumwise"));
     return makeJobDC(std::move(job));
 }
 
@@ -242,9 +341,9 @@ int GetProfileString(const char* section, const char* key, const char* defaultVa
 {
     std::string value = defaultValue ? defaultValue : "";
     if (sameName(section, "windows") && sameName(key, "device")) {
-        std::string queue = defaultQueueName();
-        if (!queue.empty())
-            value = queue + "," + PRINTER_DRIVER_CUPS + "," + queue;
+        const PrinterLook* look = waitForPrinterLook(false, PRINTER_ANSWER_MS);
+        if (look && !look->defaultQueue.empty())
+            value = look->defaultQueue + "," + PRINTER_DRIVER_CUPS + "," + look->defaultQueue;
     }
     if (!buffer || size <= 0)
         return 0;
@@ -254,20 +353,8 @@ int GetProfileString(const char* section, const char* key, const char* defaultVa
 
 void checkPrinterChanges()
 {
-    PrinterWatch& w = watch();
-    std::string defaultQueue = defaultQueueName();
-    std::vector<std::string> queues = queueNames();
-    std::sort(queues.begin(), queues.end());
-    bool changed = w.looked && (defaultQueue != w.defaultQueue || queues != w.queues);
-    w.looked = true;
-    w.defaultQueue = defaultQueue;
-    w.queues = queues;
-    if (!changed)
-        return;
-    static const char section[] = "windows";
-    for (HWND hwnd : liveTopLevelWindows())
-        if (IsWindow(hwnd))
-            SendMessage(hwnd, WM_WININICHANGE, 0, reinterpret_cast<LPARAM>(section));
+    watchPrinters();
+    waitForPrinterLook(false, PRINTER_SUBMIT_MS);
 }
 
 const std::vector<PrintedDocument>& printedDocuments() { return documentLog(); }
@@ -277,12 +364,15 @@ namespace platform_internal {
 void watchPrinters()
 {
     PrinterWatch& w = watch();
-    if (w.timer || !QCoreApplication::instance())
+    if (w.watching)
         return;
-    if (!w.looked)
-        checkPrinterChanges();
+    w.watching = true;
+    addPrinterLookListener(noticeLook);
+    askForPrinterLook(false);
+    if (!QCoreApplication::instance())
+        return;
     w.timer = new QTimer(QCoreApplication::instance());
-    QObject::connect(w.timer, &QTimer::timeout, [] { checkPrinterChanges(); });
+    QObject::connect(w.timer, &QTimer::timeout, [] { askForPrinterLook(false); });
     w.timer->start(PRINTER_WATCH_MS);
 }
 

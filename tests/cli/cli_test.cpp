@@ -710,8 +710,22 @@ TEST_F(Cli, VersionAndHelp)
     const Finished help = run({"--help"});
     EXPECT_EQ(help.status, 0);
     for (const char* part : {"Exit status", "Numbers:", "Dates:", "Batch:", "fiscal-year-end", "--allow-files",
-                             "--jobs", "solve", "report", "batch"})
+                             "--jobs", "solve", "report", "batch", "dde", "3 no running",
+                             "4 it did not answer in time", "5 the conversation broke off"})
         EXPECT_NE(help.out.find(part), std::string::npos) << part;
+
+    // dde and its commands say what applies to them, not the calculator's notes.
+    for (std::vector<std::string> args : {std::vector<std::string>{"dde", "--help"},
+                                          std::vector<std::string>{"dde", "request", "--help"},
+                                          std::vector<std::string>{"dde", "transmit", "--help"}}) {
+        const Finished ddeHelp = run(args);
+        EXPECT_EQ(ddeHelp.status, 0) << args[1];
+        for (const char* part : {"Exit status", "3 no running program answered",
+                                 "4 the program did not answer in time", "5 the conversation broke off"})
+            EXPECT_NE(ddeHelp.out.find(part), std::string::npos) << args[1] << ": " << part;
+        for (const char* part : {"Numbers:", "Dates:", "Batch:"})
+            EXPECT_EQ(ddeHelp.out.find(part), std::string::npos) << args[1] << ": " << part;
+    }
 }
 
 // The annual frequencies take both spellings, and text and CSV can end their lines in LF.

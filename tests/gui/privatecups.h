@@ -1,8 +1,9 @@
 // A private CUPS scheduler for the printing tests: its own configuration, spool, state and logs
 // in a scratch folder, listening on a Unix socket there, with Debian's cups-pdf backend as the
-// queue "nspdf" (set as the default; its PostScript is made with pdftocairo, so the text stays
-// readable in the PDF that comes out). The machine's own CUPS is not touched: this process
-// talks to the private scheduler only (CUPS_SERVER and libcups' server point at its socket).
+// queue "nspdf" on A4 paper (set as the default; its PostScript is made with pdftocairo, so
+// the text stays readable in the PDF that comes out). The machine's own CUPS is not touched:
+// this process talks to the private scheduler only (CUPS_SERVER and libcups' server point at
+// its socket).
 //
 // cups-pdf writes each job's PDF into the job owner's ~/PDF (its configuration,
 // /etc/cups/cups-pdf.conf, is the machine's); a job's file ends in "job_<id>.pdf", which is how
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <pwd.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <string>
@@ -79,7 +81,7 @@ public:
                 return "cupsd did not come up: " + cupsd_.readAll().toStdString() + errorLog();
             QThread::msleep(50);
         }
-        std::string added = addQueue(QUEUE);
+        std::string added = addQueue(QUEUE, "A4");
         if (!added.empty())
             return added;
         if (!lpadmin({"-d", QUEUE}))
@@ -87,8 +89,22 @@ public:
         return {};
     }
 
+    // Stops the scheduler where it is (SIGSTOP): it keeps its socket but answers nothing,
+    // as a hung print service does, until resume().
+    void pause()
+    {
+        if (cupsd_.state() == QProcess::Running)
+            ::kill(static_cast<pid_t>(cupsd_.processId()), SIGSTOP);
+    }
+    void resume()
+    {
+        if (cupsd_.state() == QProcess::Running)
+            ::kill(static_cast<pid_t>(cupsd_.processId()), SIGCONT);
+    }
+
     void stop()
     {
+        resume();
         if (cupsd_.state() == QProcess::Running) {
             cupsd_.terminate();
             if (!cupsd_.waitForFinished(5000))
@@ -97,8 +113,9 @@ public:
         }
     }
 
-    // A cups-pdf queue of this name; "" or the reason it could not be made.
-    std::string addQueue(const char* name)
+    // A cups-pdf queue of this name, taking the paper named (a PPD page size, "Letter") unless
+    // it is empty; "" or the reason it could not be made.
+    std::string addQueue(const char* name, const char* paper = "")
     {
         if (!QFile::exists(QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd")))
             return "the cups-pdf queue needs the package printer-driver-cups-pdf";
@@ -108,6 +125,8 @@ public:
                       "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd", "-o",
                       "pdftops-renderer-default=pdftocairo"}))
             return std::string("lpadmin could not add the queue ") + name + errorLog();
+        if (*paper && !lpadmin({"-p", name, "-o", (std::string("PageSize=") + paper).c_str()}))
+            return std::string("lpadmin could not give the queue the paper ") + paper + errorLog();
         return {};
     }
 
@@ -139,9 +158,9 @@ public:
         return QString::fromLocal8Bit(p.readAll());
     }
 
-    // The PDF cups-pdf made of the job, waiting for it up to a minute; "" when none came. The
-    // file is moved into the scratch folder.
-    std::string pdfOfJob(int job)
+    // The PDF cups-pdf made of the job on the queue, waiting for it up to a minute; "" when
+    // none came. The file is moved into the scratch folder.
+    std::string pdfOfJob(int job, const char* queue = QUEUE)
     {
         QDir out(QString::fromLocal8Bit(getpwuid(geteuid())->pw_dir) + QStringLiteral("/PDF"));
         QString suffix = QStringLiteral("job_%1.pdf").arg(job);
@@ -149,8 +168,8 @@ public:
         waited.start();
         while (waited.elapsed() < 60000) {
             // The job is complete once the scheduler says so; the file is whole then.
-            bool done = run("lpstat", {"-W", "completed", "-o", QUEUE})
-                            .contains(QStringLiteral("%1-%2 ").arg(QLatin1String(QUEUE)).arg(job));
+            bool done = run("lpstat", {"-W", "completed", "-o", queue})
+                            .contains(QStringLiteral("%1-%2 ").arg(QLatin1String(queue)).arg(job));
             for (const QString& name : out.entryList({QStringLiteral("*") + suffix}, QDir::Files)) {
                 if (!done)
                     break;
@@ -203,4 +222,17 @@ inline QStringList pdfPages(const std::string& path)
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
     return pages;
+}
+
+// The first page's size as pdfinfo gives it ("612 x 792 pts (letter)").
+inline QString pdfPageSize(const std::string& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {QString::fromStdString(path)});
+    if (!p.waitForFinished(30000))
+        return {};
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QChar('\n')))
+        if (line.startsWith(QStringLiteral("Page size:")))
+            return line.mid(10).trimmed();
+    return {};
 }

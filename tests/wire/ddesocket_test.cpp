@@ -96,7 +96,10 @@ TEST_F(LinkFolder, LinkInPlaceOfTheFolderIsNotFollowed)
     fs::create_directory(runtime_ + "/elsewhere");
     chmod((runtime_ + "/elsewhere").c_str(), 0700);
     fs::create_directory_symlink(runtime_ + "/elsewhere", runtime_ + "/nsumwise");
-    EXPECT_FALSE(ddeLinkFolder());
+    std::string reason;
+    EXPECT_FALSE(ddeLinkFolder(&reason));
+    EXPECT_NE(reason.find("is a symbolic link"), std::string::npos) << reason;
+    EXPECT_EQ(reason.find("0700"), std::string::npos) << "the mode is not what is wrong";
 }
 
 TEST_F(LinkFolder, StaleSocketsAreRemovedAndLiveOnesKept)

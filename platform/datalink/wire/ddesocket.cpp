@@ -36,6 +36,12 @@ bool trustedFolder(const std::string& path, std::string* reason)
             *reason = "the link folder " + path + " cannot be read: " + std::strerror(errno);
         return false;
     }
+    if (S_ISLNK(st.st_mode)) {
+        if (reason)
+            *reason = "the link folder " + path
+                + " is a symbolic link; it must be a real folder of this user";
+        return false;
+    }
     if (!S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & 077) != 0) {
         if (reason)
             *reason = "the link folder " + path

@@ -4,6 +4,7 @@
 #include "test_dde_fixture.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <poll.h>
 #include <unistd.h>
@@ -213,12 +214,97 @@ TEST_F(DdeServerTest, AcknowledgementThatNeverComesCountsAsRefused)
     DdeData data;
     ASSERT_EQ(c.nextData(data, 3000, false), DdeResult::Ok);
     EXPECT_TRUE(data.flags & DDE_FACKREQ);
-    // The server waits its 3 seconds for the answer, then serves the next request.
+    // The server serves the next request at once; the acknowledgement is awaited meanwhile.
     DdeData answer;
-    EXPECT_EQ(c.request("ROWNUM", answer, DDE_CF_TEXT, 8000), DdeResult::Ok);
+    EXPECT_EQ(c.request("ROWNUM", answer, DDE_CF_TEXT, 1000), DdeResult::Ok);
+    EXPECT_EQ(ddeServerState().pendingAcks.size(), 1u);
+    // After its 3 seconds it counts as refused and its block is freed.
+    QElapsedTimer waited;
+    waited.start();
+    while (!ddeServerState().pendingAcks.empty() && waited.elapsed() < 6000) {
+        pump();
+        QTest::qWait(20);
+    }
+    EXPECT_GE(waited.elapsed(), 2500);
+    EXPECT_TRUE(ddeServerState().pendingAcks.empty());
     EXPECT_EQ(liveGlobalBlocks(), blocks);
     // With the acknowledgement given, the next update goes through as usual.
     ASSERT_EQ(c.nextData(data, 100, true), DdeResult::Timeout);
+}
+
+// Peers that ask for acknowledgements and never give them do not hold the window: updates to
+// all of them go out together while the window keeps taking input, a peer that hangs up ends
+// its wait at once, and closing the program waits about 3 seconds in all, not 3 per peer.
+TEST_F(DdeServerTest, SilentPeersNeverFreezeTheWindow)
+{
+    start();
+    answerBoxes({});
+    solveLoan("24");
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0, longest = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = std::max(longest, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    tick.start(50);
+    std::vector<DdeClient*> silent;
+    for (int i = 0; i < 5; ++i) {
+        DdeClient& c = client();
+        ASSERT_EQ(c.advise("S", DDE_FACKREQ), DdeResult::Ok);   // its data is never acknowledged
+        silent.push_back(&c);
+    }
+    typeInto(CALC_PERIODS_EDIT, "36");
+    solve(CALC_PAYMENT_BUTTON);
+    typeInto(CALC_PERIODS_EDIT, "48");
+    EXPECT_EQ(fieldText(CALC_PERIODS_EDIT), "48");
+    EXPECT_LT(longest, 1000) << "the window stood still waiting for acknowledgements";
+    const size_t waiting = ddeServerState().pendingAcks.size();
+    EXPECT_GE(waiting, 10u) << "every peer's waits run side by side";
+
+    // A peer that hangs up ends its waits at once.
+    EXPECT_EQ(silent[0]->terminate(), DdeResult::Ok);
+    pump();
+    EXPECT_EQ(ddeServerState().pendingAcks.size(), waiting - waiting / 5);
+
+    // Closing: the four silent peers do not answer the TERMINATE.
+    for (DdeClient* c : silent)
+        c->setIdle(nullptr);
+    HWND main = shell().mainWindow;
+    QElapsedTimer closing;
+    closing.start();
+    PostMessage(main, WM_CLOSE, 0, 0);
+    while (IsWindow(main) && closing.elapsed() < 20000)
+        pump();
+    EXPECT_FALSE(IsWindow(main));
+    EXPECT_LT(closing.elapsed(), 5000) << "3 seconds in all, not 3 for each peer";
+    EXPECT_GE(closing.elapsed(), 2500) << "each peer had its 3 seconds to answer";
+}
+
+// Service and topic are matched without regard to case.
+TEST_F(DdeServerTest, ServiceAndTopicInAnyCase)
+{
+    start();
+    answerBoxes({});
+    struct Case {
+        const char* service;
+        const char* topic;
+        const char* answered;
+    } cases[] = {{"nsumwise", "ddedata", "DDEDATA"}, {"NsUmWiSe", "DdeData", "DDEDATA"},
+                 {"nsumwise", "transmit", "TRANSMIT"}};
+    for (const Case& c : cases) {
+        auto conversation = std::make_unique<DdeClient>(*ddeLinkFolder());
+        conversation->setIdle([this] { pump(); });
+        ASSERT_EQ(conversation->initiate(c.service, c.topic), DdeResult::Ok) << c.service << " " << c.topic;
+        EXPECT_EQ(conversation->answeredApplication(), "NSUMWISE");
+        EXPECT_EQ(conversation->answeredTopic(), c.answered);
+        EXPECT_EQ(conversation->terminate(), DdeResult::Ok);
+        pump();
+    }
+    auto other = std::make_unique<DdeClient>(*ddeLinkFolder());
+    other->setIdle([this] { pump(); });
+    EXPECT_EQ(other->initiate("nsumwise", "other", 500), DdeResult::NoServer);
 }
 
 TEST_F(DdeServerTest, TransmitIsAnsweredByDdeTransmitAndTheProgramMinimizes)
@@ -287,25 +373,22 @@ TEST_F(DdeServerTest, TransmitEndingsThatLeaveNoBrokenState)
 {
     start();
     answerBoxes({});
+    solveLoan("24");
     struct Case {
         const char* what;
-        bool validCalculation;
         bool secondMacro;   // a second macro asks while the first waits: it gets no answer
         bool giveUp;        // the macro ends the conversation before any answer
         bool userFirst;     // the user chooses DDE Transmit before the macro's command arrives
         bool minimized;
     };
     const Case cases[] = {
-        {"DDE Transmit without a valid calculation", false, false, false, false, true},
-        {"the macro gives up before any answer", true, false, true, false, false},
-        {"a second macro while one waits", true, true, false, false, true},
-        {"the user is quicker than the macro's command", true, false, false, true, true},
+        {"the macro gives up before any answer", false, true, false, false},
+        {"a second macro while one waits", true, false, false, true},
+        {"the user is quicker than the macro's command", false, false, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.validCalculation && calcState() != CALCSTATE_VALID)
-            solveLoan("24");
-        ASSERT_EQ(calcState() == CALCSTATE_VALID, c.validCalculation);
+        ASSERT_EQ(calcState(), CALCSTATE_VALID);
         ShowWindow(shell().mainWindow, SW_RESTORE);
         pump();
         const int blocks = liveGlobalBlocks();
@@ -327,7 +410,7 @@ TEST_F(DdeServerTest, TransmitEndingsThatLeaveNoBrokenState)
                 later(100, [this] { choose(IDM_DDE_TRANSMIT); });
             }
             ASSERT_EQ(macro.execute("[CLIPBOARD]", &copied, 10000), DdeResult::Ok);
-            EXPECT_EQ(copied, c.validCalculation ? scheduleText(true, false) : std::string(DDE_NO_CALCULATION));
+            EXPECT_EQ(copied, scheduleText(true, false));
         }
         EXPECT_EQ(macro.terminate(), DdeResult::Ok);
         pump();
@@ -338,6 +421,33 @@ TEST_F(DdeServerTest, TransmitEndingsThatLeaveNoBrokenState)
         EXPECT_FALSE(menuItemEnabled(IDM_DDE_TRANSMIT));
         EXPECT_EQ(liveGlobalBlocks(), blocks) << "the held command is freed";
     }
+}
+
+// DDE Transmit without a valid calculation says so and sends nothing: the macro waits on
+// until the user has a calculation to transmit.
+TEST_F(DdeServerTest, DdeTransmitWithoutAValidCalculationSaysSoAndTheMacroWaitsOn)
+{
+    start();
+    answerBoxes({IDOK});
+    DdeClient& macro = client("TRANSMIT");
+    bool refused = false;
+    later(100, [&] {
+        choose(IDM_DDE_TRANSMIT);
+        refused = boxes().size() == 1 && boxes()[0].text == "Current calculation is not valid."
+            && shell().transmitArmed && menuItemEnabled(IDM_DDE_TRANSMIT)
+            && !IsIconic(shell().mainWindow);
+        later(100, [&] {
+            solveLoan("24");
+            choose(IDM_DDE_TRANSMIT);
+        });
+    });
+    std::string copied;
+    ASSERT_EQ(macro.execute("[CLIPBOARD]", &copied, 20000), DdeResult::Ok);
+    EXPECT_TRUE(refused) << "the first choice answered 950 and left the macro waiting";
+    EXPECT_EQ(copied, scheduleText(true, false));
+    EXPECT_EQ(macro.terminate(), DdeResult::Ok);
+    pump();
+    EXPECT_TRUE(IsIconic(shell().mainWindow));
 }
 
 TEST_F(DdeServerTest, ItemNamesAreKeptWholeToTellAdviseLoopsApart)

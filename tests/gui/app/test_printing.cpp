@@ -13,8 +13,10 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPageSize>
-#include <QPrintDialog>
+#include <QRadioButton>
 
 #include <cstring>
 
@@ -134,6 +136,13 @@ protected:
         std::string failed = cups_.start();
         ASSERT_EQ(failed, "") << "the printing tests need a private CUPS scheduler";
         PrintingTest::SetUp();
+        // The printing service answers on its worker; the default queue arrives as a change.
+        QElapsedTimer waited;
+        waited.start();
+        while (!exchangeWindowsState().printerSettings && waited.elapsed() < 10000) {
+            pump();
+            QTest::qWait(20);
+        }
     }
 
     PrivateCups cups_;
@@ -172,38 +181,110 @@ TEST_F(PrintingOnQueue, TheScheduleComesOutOfTheDefaultQueuePageByPage)
     }
 }
 
+// Print Setup is a working dialog while the main window waits disabled: the printer, the
+// paper and the orientation are chosen with the keyboard and the mouse, Enter takes them and
+// the schedule comes out of the queue on that paper, laid out across it.
+TEST_F(PrintingOnQueue, PrintSetupChoosesThePaperAndTheOrientationThePagesComeOutOn)
+{
+    scheduleOf(60);
+    bool used = false;
+    later(100, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_TRUE(dialog) << "Print Setup is open";
+        EXPECT_FALSE(IsWindowEnabled(shell().mainWindow)) << "the dialog is modal";
+        EXPECT_TRUE(dialog->isEnabled()) << "the dialog itself takes input";
+        auto* printer = dialog->findChild<QComboBox*>(QStringLiteral("printer"));
+        auto* paper = dialog->findChild<QComboBox*>(QStringLiteral("paper"));
+        auto* landscape = dialog->findChild<QRadioButton*>(QStringLiteral("landscape"));
+        ASSERT_TRUE(printer && paper && landscape);
+        for (QWidget* control : {static_cast<QWidget*>(printer), static_cast<QWidget*>(paper),
+                                 static_cast<QWidget*>(landscape)})
+            EXPECT_TRUE(control->isEnabled());
+        EXPECT_EQ(printer->currentData().toString(), QString::fromLatin1(PrivateCups::QUEUE));
+        EXPECT_EQ(paper->currentText(), QStringLiteral("A4")) << "the queue's own paper";
+        paper->setFocus();
+        QTest::keyClicks(paper, QStringLiteral("Let"));
+        EXPECT_EQ(paper->currentText(), QStringLiteral("Letter"));
+        QTest::mouseClick(landscape, Qt::LeftButton, Qt::NoModifier, QPoint(4, landscape->height() / 2));
+        EXPECT_TRUE(landscape->isChecked());
+        used = true;
+        QTest::keyClick(paper, Qt::Key_Return);
+    });
+    choose(PRINT_SETUP);
+    ASSERT_TRUE(used);
+    ASSERT_TRUE(exchangeWindowsState().printerSettings);
+    EXPECT_EQ(exchangeWindowsState().printerSettings->device, PrivateCups::QUEUE);
+    EXPECT_EQ(exchangeWindowsState().printerSettings->pageSizeId, QPageSize::Letter);
+    EXPECT_EQ(exchangeWindowsState().printerSettings->landscape, 1);
+    EXPECT_TRUE(IsWindowEnabled(shell().mainWindow));
+
+    const PrintLayout layout = layoutOn(*exchangeWindowsState().printerSettings);
+    EXPECT_GT(layout.charsPerLine, 120) << "a turned Letter page is wide";
+    choose(PRINT_SCHEDULE);
+    ASSERT_FALSE(printedDocuments().empty());
+    const std::string pdf = cups_.pdfOfJob(printedDocuments().back().jobId);
+    ASSERT_NE(pdf, "") << cups_.errorLog();
+    EXPECT_TRUE(pdfPageSize(pdf).startsWith(QStringLiteral("612 x 792"))) << "Letter paper, "
+        << pdfPageSize(pdf).toStdString();
+    EXPECT_EQ(pdfPages(pdf).size(), layout.pageCount) << "the pages of the turned layout";
+}
+
+// A queue whose paper is Letter gets Letter pages, laid out for Letter, unless Print Setup
+// chose another paper.
+TEST_F(PrintingOnQueue, TheQueuesOwnPaperIsThePagesPaper)
+{
+    ASSERT_EQ(cups_.addQueue("letter", "Letter"), "");
+    ASSERT_TRUE(cups_.lpadmin({"-d", "letter"}));
+    checkPrinterChanges();
+    pump();
+    ASSERT_TRUE(exchangeWindowsState().printerSettings);
+    ASSERT_EQ(exchangeWindowsState().printerSettings->device, "letter");
+    scheduleOf(120);
+    const PrintLayout letter = layoutOn(*exchangeWindowsState().printerSettings);
+    PrinterSettings a4 = *exchangeWindowsState().printerSettings;
+    a4.pageSizeId = QPageSize::A4;
+    EXPECT_LT(letter.linesPerPage, layoutOn(a4).linesPerPage) << "Letter is shorter than A4";
+    choose(PRINT_SCHEDULE);
+    const std::string pdf = cups_.pdfOfJob(printedDocuments().back().jobId, "letter");
+    ASSERT_NE(pdf, "") << cups_.errorLog();
+    EXPECT_TRUE(pdfPageSize(pdf).startsWith(QStringLiteral("612 x 792"))) << pdfPageSize(pdf).toStdString();
+    expectPrintedSchedule(pdfPages(pdf), letter);
+}
+
 TEST_F(PrintingOnQueue, PrintSetupCancelKeepsThePrinterAndAChangeMeanwhileIsAppliedAfter)
 {
     const PrinterSettings chosen = pdfFile("chosen.pdf");
     exchangeWindowsState().printerSettings = chosen;
     bool shown = false;
     later(100, [&] {
-        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        QWidget* dialog = QApplication::activeModalWidget();
         shown = dialog != nullptr;
         if (!dialog)
             return;
-        EXPECT_FALSE(IsWindowEnabled(shell().mainWindow)) << "the dialog is modal";
-        // Another printer is picked in the dialog, then the dialog is cancelled.
-        if (auto* printers = dialog->findChild<QComboBox*>())
-            printers->setCurrentIndex(0);
-        dialog->reject();
+        // Another printer and paper are picked in the dialog, then Esc cancels it.
+        auto* printer = dialog->findChild<QComboBox*>(QStringLiteral("printer"));
+        printer->setFocus();
+        QTest::keyClick(printer, Qt::Key_Home);
+        QTest::keyClick(dialog->findChild<QRadioButton*>(QStringLiteral("landscape")), Qt::Key_Space);
+        QTest::keyClick(printer, Qt::Key_Escape);
     });
     choose(PRINT_SETUP);
-    EXPECT_TRUE(shown) << "Qt's printer dialog opened";
+    EXPECT_TRUE(shown) << "the printer dialog opened";
     ASSERT_TRUE(exchangeWindowsState().printerSettings);
     EXPECT_EQ(*exchangeWindowsState().printerSettings, chosen) << "Cancel restores the printer exactly";
     EXPECT_EQ(exchangeWindowsState().printSetupActive, 0);
 
     // OK takes the printer chosen in the dialog.
     later(100, [&] {
-        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        QWidget* dialog = QApplication::activeModalWidget();
         ASSERT_TRUE(dialog);
-        for (QComboBox* box : dialog->findChildren<QComboBox*>()) {
-            const int queue = box->findText(QString::fromLatin1(PrivateCups::QUEUE));
-            if (queue >= 0)
-                box->setCurrentIndex(queue);
-        }
-        dialog->accept();
+        auto* printer = dialog->findChild<QComboBox*>(QStringLiteral("printer"));
+        const int queue = printer->findData(QString::fromLatin1(PrivateCups::QUEUE));
+        ASSERT_GE(queue, 0);
+        printer->setFocus();
+        while (printer->currentIndex() > queue)
+            QTest::keyClick(printer, Qt::Key_Up);
+        QTest::keyClick(printer, Qt::Key_Return);
     });
     choose(PRINT_SETUP);
     ASSERT_TRUE(exchangeWindowsState().printerSettings);
@@ -221,7 +302,7 @@ TEST_F(PrintingOnQueue, PrintSetupCancelKeepsThePrinterAndAChangeMeanwhileIsAppl
         EXPECT_EQ(exchangeWindowsState().printSetupActive, 2) << "the change waits for the dialog";
         EXPECT_EQ(*exchangeWindowsState().printerSettings, chosen);
         if (QWidget* dialog = QApplication::activeModalWidget())
-            static_cast<QDialog*>(dialog)->reject();
+            QTest::keyClick(dialog, Qt::Key_Escape);
     });
     choose(PRINT_SETUP);
     ASSERT_TRUE(exchangeWindowsState().printerSettings);
@@ -233,6 +314,82 @@ TEST_F(PrintingOnQueue, PrintSetupCancelKeepsThePrinterAndAChangeMeanwhileIsAppl
     checkPrinterChanges();
     pump();
     EXPECT_EQ(exchangeWindowsState().printerSettings->device, PrivateCups::QUEUE);
+}
+
+// A print service that stops answering leaves the window typing: the look at the printers
+// every two seconds runs on a worker. Printing then says there is no printer, after a bounded
+// wait during which the window still paints.
+TEST_F(PrintingOnQueue, AStoppedPrintServiceLeavesTheWindowTyping)
+{
+    scheduleOf(40);
+    cups_.pause();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 longest = 0;
+    int missed = 0;
+    for (int i = 0; clock.elapsed() < 5000; ++i) {
+        QElapsedTimer step;
+        step.start();
+        const QString digit = QString::number(i % 10);
+        QTest::keyClick(widget(104), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(widget(104), digit);
+        pump();
+        if (fieldText(104) != digit.toStdString())
+            ++missed;
+        QTest::qWait(50);
+        longest = std::max(longest, step.elapsed());
+    }
+    EXPECT_LT(longest, 1000) << "a key waited for the print service";
+    EXPECT_EQ(missed, 0) << "keys typed did not appear";
+
+    answerBoxes({IDOK});
+    QElapsedTimer printing;
+    printing.start();
+    int painted = 0;
+    QTimer paints;
+    QObject::connect(&paints, &QTimer::timeout, [&] {
+        InvalidateRect(shell().mainWindow, nullptr, TRUE);
+        UpdateWindow(shell().mainWindow);
+        ++painted;
+    });
+    paints.start(100);
+    choose(PRINT_SCHEDULE);
+    paints.stop();
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text,
+              "Failed to find printer. Use Control Panel to install and select a default printer.");
+    EXPECT_LT(printing.elapsed(), 10000);
+    EXPECT_GT(painted, 5) << "the window painted while the print service was asked";
+    EXPECT_TRUE(IsWindowEnabled(shell().mainWindow));
+    cups_.resume();
+}
+
+// Without any printer, Print Setup offers the PDF file: its name is typed, OK takes it, and
+// the schedule prints to that file.
+TEST_F(PrintingTest, PrintSetupWithoutAPrinterPrintsToAPdfFile)
+{
+    cupsSetServer(path("no-cups.sock").c_str());
+    exchangeWindowsState().printerSettings.reset();
+    scheduleOf(40);
+    later(100, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_TRUE(dialog);
+        auto* printer = dialog->findChild<QComboBox*>(QStringLiteral("printer"));
+        auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("file"));
+        EXPECT_EQ(printer->currentText(), QStringLiteral("Print to file (PDF)"));
+        ASSERT_TRUE(file->isEnabled());
+        file->setFocus();
+        file->selectAll();
+        QTest::keyClicks(file, QString::fromStdString(path("by-hand.pdf")));
+        QTest::keyClick(file, Qt::Key_Return);
+    });
+    choose(PRINT_SETUP);
+    ASSERT_TRUE(exchangeWindowsState().printerSettings);
+    EXPECT_EQ(exchangeWindowsState().printerSettings->driver, "PDF");
+    EXPECT_EQ(exchangeWindowsState().printerSettings->port, path("by-hand.pdf"));
+    choose(PRINT_SCHEDULE);
+    expectPrintedSchedule(pdfPages(path("by-hand.pdf")), layoutOn(*exchangeWindowsState().printerSettings));
+    cupsSetServer(nullptr);
 }
 
 TEST_F(PrintingOnQueue, AQueueThatRefusesTheJobSaysPrinterError)
@@ -335,10 +492,14 @@ TEST_F(PrintingTest, TheCommandsAnswersWhenItCannotPrint)
     }
     EXPECT_FALSE(QFile::exists(QString::fromStdString(path("label.pdf"))));
 
-    // Print Setup without any printer says so.
+    // Print Setup without any printer, left without choosing the PDF file, says so.
     exchangeWindowsState().printerSettings.reset();
     answerBoxes({IDOK});
     boxes_.clear();
+    later(100, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            QTest::keyClick(dialog, Qt::Key_Escape);
+    });
     choose(PRINT_SETUP);
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].text, "Print Setup could not find a default printer. Use Control Panel "

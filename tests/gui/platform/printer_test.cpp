@@ -4,8 +4,12 @@
 #include "privatecups.h"
 #include "support.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTimer>
 #include <QPageSize>
 #include <QTemporaryDir>
 
@@ -145,6 +149,7 @@ protected:
 
 TEST_F(PrinterQueue, TheDefaultQueueIsTheDefaultPrinter)
 {
+    checkPrinterChanges();   // the printing service's answer is in
     PRINTDLG pd;
     pd.Flags = PD_RETURNDEFAULT;
     ASSERT_TRUE(PrintDlg(&pd));
@@ -158,6 +163,7 @@ TEST_F(PrinterQueue, TheDefaultQueueIsTheDefaultPrinter)
     // A second queue, then the default one gone: queues but no default; then none at all.
     ASSERT_EQ(cups_.addQueue("second"), "");
     ASSERT_TRUE(cups_.lpadmin({"-x", PrivateCups::QUEUE}));
+    checkPrinterChanges();
     PRINTDLG again;
     again.Flags = PD_RETURNDEFAULT;
     EXPECT_FALSE(PrintDlg(&again));
@@ -165,12 +171,111 @@ TEST_F(PrinterQueue, TheDefaultQueueIsTheDefaultPrinter)
     GetProfileString("windows", "device", ",,,", device, sizeof device);
     EXPECT_STREQ(device, ",,,");
     ASSERT_TRUE(cups_.lpadmin({"-x", "second"}));
+    checkPrinterChanges();
     EXPECT_FALSE(PrintDlg(&again));
     EXPECT_EQ(CommDlgExtendedError(), PDERR_NODEVICES);
+    // Print Setup still opens, on the PDF file; leaving it without a choice says why.
     PRINTDLG setup;
     setup.Flags = PD_PRINTSETUP;
-    EXPECT_FALSE(PrintDlg(&setup)) << "no dialog without a printer to set up";
+    QString offered;
+    QTimer::singleShot(100, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_TRUE(dialog);
+        offered = dialog->findChild<QComboBox*>(QStringLiteral("printer"))->currentText();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(PrintDlg(&setup));
+    EXPECT_EQ(offered, QStringLiteral("Print to file (PDF)"));
     EXPECT_EQ(CommDlgExtendedError(), PDERR_NODEVICES);
+}
+
+// The paper of a job is the queue's default unless the settings choose another, turned for
+// landscape; the PDF the queue makes is on that paper (a turned page printed across it).
+TEST_F(PrinterQueue, AJobIsLaidOutOnTheQueuesPaperOrTheOneChosen)
+{
+    ASSERT_EQ(cups_.addQueue("a4", "A4"), "");
+    ASSERT_EQ(cups_.addQueue("letter", "Letter"), "");
+    struct Case {
+        const char* what;
+        const char* queue;
+        int pageSizeId;
+        int landscape;
+        const char* pdfPoints;   // the paper of the PDF the queue makes
+    } cases[] = {
+        {"an A4 queue's own paper", "a4", -1, 0, "595 x 842"},
+        {"a Letter queue's own paper", "letter", -1, 0, "612 x 792"},
+        {"a Letter queue turned", "letter", -1, 1, "612 x 792"},
+        {"A4 chosen on the Letter queue", "letter", QPageSize::A4, 0, "595 x 842"},
+    };
+    for (const Case& c : cases) {
+        PrinterSettings settings;
+        settings.pageSizeId = c.pageSizeId;
+        settings.landscape = c.landscape;
+        HDC dc = CreateDC("CUPS", c.queue, c.queue, &settings);
+        ASSERT_TRUE(dc) << c.what;
+        const double across = GetDeviceCaps(dc, HORZRES), down = GetDeviceCaps(dc, VERTRES);
+        const QStringList points = QString::fromLatin1(c.pdfPoints).split(QStringLiteral(" x "));
+        const double width = points[0].toDouble(), height = points[1].toDouble();
+        EXPECT_NEAR(across / down, c.landscape ? height / width : width / height, 0.03) << c.what;
+        const int job = printNumberedPages(dc, 1, 3);
+        DeleteDC(dc);
+        ASSERT_GT(job, 0) << c.what << cups_.errorLog();
+        const std::string pdf = cups_.pdfOfJob(job, c.queue);
+        ASSERT_NE(pdf, "") << c.what << cups_.errorLog();
+        EXPECT_TRUE(pdfPageSize(pdf).startsWith(QString::fromLatin1(c.pdfPoints)))
+            << c.what << ": " << pdfPageSize(pdf).toStdString();
+    }
+}
+
+// A print service that stops answering (a stopped scheduler) never holds the window's thread:
+// the look every two seconds runs on the worker while timers and input keep coming, a DC for
+// one of its queues is refused after a few seconds of waiting with the messages running, and
+// Print Setup opens at once with the PDF file to choose.
+TEST_F(PrinterQueue, AStoppedPrintServiceLeavesTheMessagesRunning)
+{
+    checkPrinterChanges();
+    cups_.pause();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0, longestGap = 0;
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, clock.elapsed() - last);
+        last = clock.elapsed();
+        ++ticks;
+    });
+    tick.start(50);
+    PRINTDLG pd;
+    pd.Flags = PD_RETURNDEFAULT;
+    PrintDlg(&pd);           // starts the looks every two seconds
+    while (clock.elapsed() < 5000) {
+        pump();
+        QTest::qWait(20);
+    }
+    EXPECT_LT(longestGap, 1000) << "the messages stopped while the print service was asked";
+
+    const int before = ticks;
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_EQ(CreateDC("CUPS", PrivateCups::QUEUE, PrivateCups::QUEUE, nullptr), nullptr)
+        << "no answer counts as no printer";
+    EXPECT_LT(waited.elapsed(), 8000);
+    EXPECT_GT(ticks - before, 10) << "the messages ran while the DC waited";
+
+    PRINTDLG setup;
+    setup.Flags = PD_PRINTSETUP;
+    bool opened = false;
+    QTimer::singleShot(100, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_TRUE(dialog);
+        opened = dialog->isEnabled();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    PrintDlg(&setup);
+    EXPECT_TRUE(opened);
+    EXPECT_LT(longestGap, 1000);
+    cups_.resume();
 }
 
 TEST_F(PrinterQueue, AChangeOfTheDefaultQueueReachesTheTopLevelWindows)
@@ -203,7 +308,7 @@ TEST_F(PrinterQueue, AJobOnTheQueueComesOutAsAPdfWithItsText)
     ASSERT_NE(pdf, "") << "cups-pdf wrote no file" << cups_.errorLog();
     QStringList pages = pdfPages(pdf);
     ASSERT_EQ(pages.size(), 2);
-    EXPECT_TRUE(pages[1].contains(QStringLiteral("page 2 line 1\n")));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("page 2 line 1\n"))) << pages[1].toStdString();
     EXPECT_TRUE(pages[1].contains(QStringLiteral("page 2 line %1").arg(page.lines - 2)));
 }
 
