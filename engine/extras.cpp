@@ -73,59 +73,36 @@ std::vector<ScheduleEntry> entriesWithExtras(const ExtraPayments& extras, const 
     return v;
 }
 
-// Where a loan with these entries is paid off: the index of the payment that leaves less than
-// half a cent owing, and that payment's amount; -1 when no payment does. The walk counts days
-// and accrues interest by the calculation's rules, as the computation does, crediting at the
-// paying entry whatever has accrued since the last compounding point.
-int payoffEntry(const Calculation& calc, const std::vector<ScheduleEntry>& v, double& finalPayment)
+// Where a loan whose entries the computation has just worked out is paid off: the index of
+// the first payment that leaves less than half a cent owing, with what is owed there (the
+// balance carried to it and the interest due: at a compounding point the interest it credits,
+// elsewhere what has accrued since the last one, worked out as the computation accrues it);
+// -1 when no payment does. A compounding entry's balance already says what it leaves owing.
+int payoffEntry(const Calculation& calc, double& owed)
 {
+    const ScheduleEntry* entries = calc.store.entries.data();
+    const int count = calc.state.count;
     const bool daily = calc.state.compoundFrequency == COMPOUND_DAILY;
-    double balance = 0;
     double accrued = 0;
-    DayNumber previous = v.empty() ? 0 : v.front().date;
-    for (size_t i = 0; i < v.size(); ++i) {
-        const ScheduleEntry& e = v[i];
-        double interest = 0;
+    for (int i = 0; i < count; ++i) {
+        const ScheduleEntry& e = entries[i];
+        const bool credits = daily || i == 0 || (e.flags & ENTRY_COMPOUNDS);
         double pending = 0;
-        if (daily) {
-            double running = balance;
-            for (DayNumber d = previous + 1; d <= e.date; ++d) {
-                const double x = e.rate / yearLength(calc, d) * running;
-                running = running + x;
-                interest = interest + x;
-            }
-            pending = interest;
+        if (credits) {
+            accrued = 0;
         } else {
-            const double f = dayCount(calc, previous, e.date) / yearLength(calc, e.date);
+            const ScheduleEntry& before = entries[i - 1];
+            const double f = dayCount(calc, before.date, e.date) / yearLength(calc, e.date);
             if (f > SHORTEST_PERIOD)
-                accrued = accrued + e.rate * f * balance;
-            pending = i > 0 ? accrued : 0;
-            if ((e.flags & ENTRY_COMPOUNDS) && i > 0) {
-                interest = accrued;
-                accrued = 0;
-            }
+                accrued = accrued + e.rate * f * before.balance;
+            pending = accrued;
         }
-        previous = e.date;
-        const double carried = balance + e.principalAdded;
-        if ((e.flags & ENTRY_PAYMENT) && e.payment > 0) {
-            const double owed = carried + pending;
-            if (owed - e.payment < PAID_OFF) {
-                finalPayment = owed;
-                return static_cast<int>(i);
-            }
+        if ((e.flags & ENTRY_PAYMENT) && e.payment > 0 && e.balance + pending < PAID_OFF) {
+            owed = e.payment + e.balance + pending;
+            return i;
         }
-        balance = (interest - e.payment) + carried;
     }
     return -1;
-}
-
-void installEntries(Calculation& calc, const std::vector<ScheduleEntry>& v)
-{
-    calc.store.entries.assign(v.begin(), v.end());
-    calc.store.present = true;
-    calc.store.eventEntries.clear();
-    calc.state.count = static_cast<int16_t>(v.size());
-    calc.store.lastEntryIndex = static_cast<int16_t>(v.size() - 1);
 }
 
 }  // namespace
@@ -180,8 +157,9 @@ std::vector<BalancePoint> balanceLine(const Calculation& calc)
 
 int applyExtras(Calculation& calc)
 {
-    calc.extrasResult.comparison = ExtrasComparison {};
-    calc.extrasResult.planLine.clear();
+    ExtrasResult& result = calc.extrasResult;
+    result.comparison = ExtrasComparison {};
+    result.planLine.clear();
     if (!hasExtras(calc.extras))
         return 1;
     CalcState& s = calc.state;
@@ -189,53 +167,70 @@ int applyExtras(Calculation& calc)
         s.calcStatus |= STATUS_NOT_REACHABLE;
         return 0;
     }
-    const std::vector<ScheduleEntry> plan(calc.store.entries.begin(), calc.store.entries.begin() + s.count);
+    const int16_t planCount = s.count;
     const PlanFigures planFigures = scheduleFigures(calc);
 
-    std::vector<ScheduleEntry> v = entriesWithExtras(calc.extras, plan.data(), s.count);
-    const bool loan = s.kind == KIND_LOAN_ANNUITY;
-    double finalPayment = 0;
-    const int end = loan ? payoffEntry(calc, v, finalPayment) : -1;
+    // The schedule with extras takes the store's place; the plan waits in `plan` until the
+    // schedule is settled, and goes back if it cannot be.
+    std::vector<ScheduleEntry> plan = entriesWithExtras(calc.extras, calc.store.entries.data(), planCount);
+    calc.store.entries.swap(plan);
+    calc.store.eventEntries.clear();
+    s.count = static_cast<int16_t>(calc.store.entries.size());
+    auto restorePlan = [&] {
+        calc.store.entries.swap(plan);
+        s.count = planCount;
+        calc.store.lastEntryIndex = static_cast<int16_t>(planCount - 1);
+    };
+    double residual = 0;
+    if (!computeSchedule(calc, residual)) {
+        restorePlan();
+        return 0;
+    }
+    double owed = 0;
+    const int end = s.kind == KIND_LOAN_ANNUITY ? payoffEntry(calc, owed) : -1;
     if (end >= 0) {
-        v.resize(static_cast<size_t>(end) + 1);
-        ScheduleEntry& last = v.back();
-        last.payment = finalPayment;
+        // The paying entry becomes the last and a compounding point; it pays what is owed.
+        const bool credited = s.compoundFrequency == COMPOUND_DAILY || end == 0 ||
+                              (calc.store.entries[static_cast<size_t>(end)].flags & ENTRY_COMPOUNDS);
+        calc.store.entries.resize(static_cast<size_t>(end) + 1);
+        s.count = static_cast<int16_t>(end + 1);
+        ScheduleEntry& last = calc.store.entries.back();
         last.flags |= ENTRY_COMPOUNDS;
         last.balloon = 0;
+        if (!credited) {
+            last.payment = owed;
+            if (!computeSchedule(calc, residual)) {
+                restorePlan();
+                return 0;
+            }
+        }
+        // The computation's own interest decides the last payment to the last bit.
+        ScheduleEntry& paid = calc.store.entries.back();
+        paid.payment = paid.payment + paid.balance;
+        paid.balance = 0.0;
     }
-    if (v.size() > static_cast<size_t>(MAX_SCHEDULE_ENTRIES)) {
+    if (s.count > MAX_SCHEDULE_ENTRIES) {
+        restorePlan();
         s.calcStatus |= STATUS_TOO_MANY_ELEMENTS;
         engineui::showMessageWithHelp(calc, IDS_TOO_MANY_ELEMENTS, IDS_TOO_MANY_ELEMENTS_CAUSES,
                                       IDH_TOO_MANY_ELEMENTS);
         s.calcStatus |= STATUS_REPORTED;
         return 0;
     }
+    calc.store.lastEntryIndex = static_cast<int16_t>(s.count - 1);
 
-    installEntries(calc, v);
-    double residual = 0;
-    if (!computeSchedule(calc, residual)) {
-        installEntries(calc, plan);
-        return 0;
-    }
-    if (end >= 0) {
-        // The computation's own interest decides the last payment to the last bit: it pays
-        // exactly what is owed.
-        ScheduleEntry& last = calc.store.entries.back();
-        last.payment = last.payment + last.balance;
-        last.balance = 0.0;
-    }
-
-    ExtrasComparison& c = calc.extrasResult.comparison;
+    ExtrasComparison& c = result.comparison;
     c.present = true;
     c.plan = planFigures;
     c.withExtras = scheduleFigures(calc);
     c.interestSaved = c.plan.totalInterest - c.withExtras.totalInterest;
     c.paymentsSaved = c.plan.payments - c.withExtras.payments;
-    calc.extrasResult.planLine.reserve(plan.size());
+    result.planLine.reserve(static_cast<size_t>(planCount));
     double interest = 0;
-    for (const ScheduleEntry& e : plan) {
+    for (int i = 0; i < planCount; ++i) {
+        const ScheduleEntry& e = plan[static_cast<size_t>(i)];
         interest = interest + e.interest;
-        calc.extrasResult.planLine.push_back({e.date, e.balance, interest});
+        result.planLine.push_back({e.date, e.balance, interest});
     }
     return 1;
 }
