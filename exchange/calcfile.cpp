@@ -345,8 +345,5 @@ int openCalculationPath(Calculation& calc, const std::string& path, const std::s
         return 0;
     }
     updatePerScheduleFlags(calc);
-    // The extras make the payments differ from row to row; the payment is still one amount.
-    if (hasExtras(calc.extras))
-        calc.state.paymentPerSchedule = 0;
     return 1;
 }

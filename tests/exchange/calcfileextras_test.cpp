@@ -17,6 +17,7 @@
 #include "engine/headlesshooks.h"
 #include "engine/solve.h"
 #include "exchange/calcfile.h"
+#include "input/defaults.h"
 
 namespace {
 
@@ -197,4 +198,20 @@ TEST(CalcFileExtras, ADamagedExtensionIsRefusedWhole)
     }
     Calculation opened;
     EXPECT_EQ(readBytes(opened, good), 1);
+}
+
+// The extras of an opened file go with it: a new or cleared calculation solves without them.
+TEST(CalcFileExtras, ANewCalculationHasNoExtras)
+{
+    Calculation calc;
+    solveLoan(calc, sampleExtras());
+    Calculation opened;
+    ASSERT_EQ(readBytes(opened, written(calc)), 1);
+    ASSERT_TRUE(hasExtras(opened.extras));
+    for (int keepOptions : {0, 1}) {
+        Calculation again = opened;
+        resetCalculation(again, keepOptions, {});
+        EXPECT_FALSE(hasExtras(again.extras)) << keepOptions;
+        EXPECT_FALSE(again.extrasResult.comparison.present) << keepOptions;
+    }
 }
