@@ -1,4 +1,5 @@
 #include "cli/clirequest.h"
+#include "cli/cliextras.h"
 
 #include <algorithm>
 #include <array>
@@ -345,10 +346,13 @@ constexpr RequestKey REQUEST_KEYS[] = {
     {"title", &SolveRequest::title},
     {"defaults", &SolveRequest::defaults},
     {"save", &SolveRequest::save},
+    {"extra", &SolveRequest::extra},
+    {"extraFrom", &SolveRequest::extraFrom},
 };
 
 // parseBatchLine empties a request through these keys: they must reach every option.
-static_assert(sizeof(SolveRequest) == sizeof(std::string) + 16 * sizeof(std::optional<std::string>),
+static_assert(sizeof(SolveRequest) == sizeof(std::string) + 18 * sizeof(std::optional<std::string>) +
+                                          sizeof(std::vector<LumpText>),
               "an option of SolveRequest without a key");
 
 // The plain lines a batch is mostly made of, read without building a document: one flat object
@@ -578,6 +582,7 @@ int parseBatchLine(std::string_view line, SolveRequest& request, RequestError& e
     request.solve.clear();
     for (const auto& [name, member] : REQUEST_KEYS)
         (request.*member).reset();
+    request.lumps.clear();
     if (PlainLine(line).read(request))
         return 1;
     request = SolveRequest {};
@@ -611,6 +616,11 @@ int parseBatchLine(std::string_view line, SolveRequest& request, RequestError& e
 
     bool solveGiven = false;
     for (const auto& [key, value] : object.items()) {
+        if (key == "lumps") {
+            if (!readLumpsKey(value, request.lumps, error))
+                return 0;
+            continue;
+        }
         std::string text;
         if (value.is_string()) {
             text = value.get<std::string>();
@@ -654,6 +664,40 @@ int parseBatchLine(std::string_view line, SolveRequest& request, RequestError& e
         error = {"unknown variable \"" + request.solve + "\" to solve (one of " + wordList(VARIABLES) + ")", 0};
         return 0;
     }
+    return 1;
+}
+
+std::string numberAsText(double value)
+{
+    return numberText(value);
+}
+
+int readMoneyText(std::string_view name, const std::string& text, double& value, RequestError& error)
+{
+    if (!isShownNumber(text, VAR_PAYMENT) && !isExpression(text)) {
+        error = {std::string(name) + ": \"" + text +
+                     "\" is not a number (digits, one decimal point, $ , brackets and a leading or "
+                     "trailing minus, or an arithmetic expression)",
+                 0};
+        return 0;
+    }
+    if (!commitFieldText(text, VAR_PAYMENT, value)) {
+        error = {std::string(name) + ": " + std::string(FIELD_TEXT_FORMULA_ERROR), 0};
+        return 0;
+    }
+    return 1;
+}
+
+int readDateText(std::string_view name, const std::string& text, int16_t baseYear, DayNumber& day,
+                 RequestError& error)
+{
+    if (!isDateText(text))
+        return notADate(std::string(name).c_str(), text, error);
+    int16_t m = 0, d = 0, y = 0;
+    const DateCommit commit = commitDateField(text, m, d, y, DATE_COMMIT_LONG_FORM, baseYear);
+    if (commit.rejected || d == 0)
+        return dateError(error);
+    day = dateToDayNumber(d, m, y);
     return 1;
 }
 
