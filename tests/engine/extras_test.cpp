@@ -472,3 +472,69 @@ TEST(ExtraPayments, UnsoundExtrasAreRefused)
     }
     EXPECT_TRUE(extrasAreSound({0, 0, std::vector<LumpSum>(24, LumpSum {day(1, 3, 1993), 1})}));
 }
+
+// Weekly payments with monthly compounding: interest accrues simply over each stretch between
+// two dates (a payment or a compounding date), at its days over the length of the year it ends
+// in, and is credited on the compounding dates. The paying payment falls between compounding
+// dates, so what has accrued since the last one is credited with it.
+TEST(ExtraPayments, WeeklyPaymentsPaidOffBetweenCompoundingDates)
+{
+    LoanTerms terms;
+    terms.day = 1;
+    terms.month = 12;
+    terms.year = 1995;
+    terms.paymentFrequency = FREQ_WEEKLY;
+    terms.periods = 104;
+    terms.annualRate = 10;
+    terms.principal = 8000;
+    Calculation calc;
+    HeadlessHooks hooks(calc);
+    ExtraPayments extras;
+    extras.amount = 35;
+    solveWith(calc, terms, extras);
+    const double payment = calc.state.payment;
+
+    const DayNumber start = day(1, 12, 1995);
+    std::vector<DayNumber> compounding;
+    for (int n = 1; n <= 30; ++n)
+        compounding.push_back(monthsAfter(1, 12, 1995, n));
+    Figures r;
+    double balance = 8000, accrued = 0;
+    DayNumber previous = start;
+    size_t c = 0;
+    for (int n = 1; n <= 104; ++n) {
+        const DayNumber due = start + 7 * n;
+        // The compounding dates before this payment (one on the payment's own day comes with it).
+        for (; c < compounding.size() && compounding[c] < due; ++c) {
+            accrued += balance * 0.10 * (compounding[c] - previous) / yearDays(compounding[c]);
+            previous = compounding[c];
+            balance += accrued;
+            r.totalInterest += accrued;
+            accrued = 0;
+        }
+        accrued += balance * 0.10 * (due - previous) / yearDays(due);
+        previous = due;
+        const double pay = payment + 35;
+        r.payments = n;
+        r.lastDate = due;
+        if (balance + accrued - pay < 0.005) {
+            r.lastPayment = balance + accrued;
+            r.totalInterest += accrued;
+            break;
+        }
+        if (c < compounding.size() && compounding[c] == due) {
+            balance += accrued;
+            r.totalInterest += accrued;
+            accrued = 0;
+            ++c;
+        }
+        balance -= pay;
+    }
+    const ExtrasComparison& cmp = calc.extrasResult.comparison;
+    ASSERT_TRUE(cmp.present);
+    expectFigures(cmp.withExtras, r, "weekly");
+    ASSERT_LT(r.payments, 104);
+    EXPECT_NEAR(lastEntry(calc).payment, r.lastPayment, 0.005);
+    EXPECT_EQ(lastEntry(calc).balance, 0.0);
+    EXPECT_EQ(lastEntry(calc).flags & ENTRY_COMPOUNDS, ENTRY_COMPOUNDS);
+}
