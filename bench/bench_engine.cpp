@@ -58,6 +58,27 @@ void BM_MonthlyLoanSolvedForPayment(benchmark::State& bench)
     runSolve(bench, monthlyLoanPayment, VAR_PAYMENT);
 }
 
+// The same loan with 100 more paid every month and a lump sum of 10,000 between two payment
+// dates in its fifth year: the solve, then the extras applied to the plan and compared with it.
+// It should take at most twice BM_MonthlyLoanSolvedForPayment.
+void BM_MonthlyLoanWithExtrasSolvedAndCompared(benchmark::State& bench)
+{
+    Calculation calc;
+    HeadlessHooks hooks(calc);
+    calc.extras.amount = 100;
+    calc.extras.lumps = {{dateToDayNumber(1, 6, 1997), 10000}};
+    for (auto _ : bench) {
+        setThirtyYearLoan(calc.state);
+        hooks.clearRecords();
+        const int16_t result = solveFor(calc, VAR_PAYMENT);
+        benchmark::DoNotOptimize(result);
+        if (!calc.extrasResult.comparison.present || calc.extrasResult.comparison.paymentsSaved <= 0) {
+            bench.SkipWithError("the extras were not applied");
+            return;
+        }
+    }
+}
+
 void BM_DailyCompoundingSolvedForRate(benchmark::State& bench)
 {
     runSolve(bench, dailyCompoundingRate, VAR_RATE);
@@ -121,5 +142,6 @@ void BM_FloorMonthlyLoanPayment(benchmark::State& bench)
 BENCHMARK(BM_FloorDailyCompoundingRate)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FloorMonthlyLoanPayment)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MonthlyLoanSolvedForPayment)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MonthlyLoanWithExtrasSolvedAndCompared)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DailyCompoundingSolvedForRate)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WeeklyPaymentsWithBalloonSolvedForNumber)->Unit(benchmark::kMicrosecond);

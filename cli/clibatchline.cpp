@@ -1,4 +1,5 @@
 #include "cli/clibatchline.h"
+#include "cli/cliextras.h"
 
 #include <algorithm>
 #include <charconv>
@@ -184,10 +185,16 @@ private:
 
 }  // namespace
 
+std::string numberAsText(double value)
+{
+    return numberText(value);
+}
+
 int parseBatchLine(std::string_view line, SolveRequest& request, RequestError& error)
 {
     // Emptied in place: a batch reads every line into the same request.
     request.solve.clear();
+    request.lumps.clear();
     for (const auto& [name, member] : REQUEST_KEYS)
         (request.*member).reset();
     if (PlainLine(line).read(request))
@@ -223,6 +230,11 @@ int parseBatchLine(std::string_view line, SolveRequest& request, RequestError& e
 
     bool solveGiven = false;
     for (const auto& [key, value] : object.items()) {
+        if (key == "lumps") {
+            if (!readLumpsKey(value, request.lumps, error))
+                return 0;
+            continue;
+        }
         std::string text;
         if (value.is_string()) {
             text = value.get<std::string>();

@@ -1,4 +1,5 @@
 #include "cli/clioutput.h"
+#include "cli/cliextras.h"
 
 #include <algorithm>
 #include <charconv>
@@ -332,6 +333,11 @@ void writeEntries(const Calculation& calc, JsonWriter& json)
 
 }  // namespace
 
+std::string shortestNumber(double value)
+{
+    return shortest(value);
+}
+
 std::string_view stateWord(int calculationState)
 {
     switch (calculationState) {
@@ -427,6 +433,14 @@ void appendOutcomeJson(std::string& text, const Calculation& calc, const Outcome
     }
     json.close(']');
     writeCalculation(calc.state, json, outcome.solvedVariable, solvedText);
+    if (showsExtras(calc)) {
+        json.key("extras");
+        json.raw(extrasJson(calc));
+        if (calc.extrasResult.comparison.present) {
+            json.key("comparison");
+            json.raw(comparisonJson(calc));
+        }
+    }
     if (withEntries)
         writeEntries(calc, json);
     json.close('}');
@@ -460,6 +474,7 @@ void writeCsv(const Calculation& calc, std::ostream& out)
             << shortest(e.interest) << ',' << shortest(e.rate) << ',' << shortest(e.balance) << ','
             << shortest(e.balloon) << "\r\n";
     }
+    writeComparisonCsv(calc, out);
 }
 
 int writeTextReport(Calculation& calc, std::ostream& out)

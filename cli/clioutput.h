@@ -69,5 +69,8 @@ void appendOutcomeJson(std::string& text, const Calculation& calc, const Outcome
 void appendLineErrorJson(std::string& text, long line, std::string_view error);
 
 void writeCsv(const Calculation& calc, std::ostream& out);
+// A number in the shortest form that reads back to the same double, as the JSON and CSV forms
+// write them.
+std::string shortestNumber(double value);
 // 1, or 0 when the stream failed.
 int writeTextReport(Calculation& calc, std::ostream& out);

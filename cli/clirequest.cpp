@@ -1,4 +1,5 @@
 #include "cli/clirequest.h"
+#include "cli/cliextras.h"
 
 #include <algorithm>
 #include <array>
@@ -344,6 +345,38 @@ int commitFieldText(std::string_view fieldText, int variableId, double& variable
 {
     const unsigned kind = variableById(variableId)->shown;  // the field kinds' bits
     return storeTyped(readTypedNumber(fieldText, kind, TypedReading::Field), kind, variable);
+}
+
+int readMoneyText(std::string_view name, const std::string& text, double& value, RequestError& error)
+{
+    const unsigned kind = variableById(VAR_PAYMENT)->shown;
+    const TypedNumber typed = readTypedNumber(text, kind, TypedReading::Strict);
+    if (typed.meaning == TypedMeaning::NotANumber) {
+        error = {std::string(name) + ": \"" + text +
+                     "\" is not a number (digits with one decimal point and \",\" only between groups of "
+                     "three digits, $, brackets, a leading plus or a leading or trailing minus, or an "
+                     "arithmetic expression)",
+                 0};
+        return 0;
+    }
+    if (!storeTyped(typed, kind, value)) {
+        error = {std::string(name) + ": \"" + text + "\": " + std::string(FIELD_TEXT_FORMULA_ERROR), 0};
+        return 0;
+    }
+    return 1;
+}
+
+int readDateText(std::string_view name, const std::string& text, int16_t baseYear, DayNumber& day,
+                 RequestError& error)
+{
+    if (!isDateText(text))
+        return notADate(std::string(name).c_str(), text, error);
+    int16_t m = 0, d = 0, y = 0;
+    const DateCommit commit = commitDateField(text, m, d, y, DATE_COMMIT_LONG_FORM, baseYear);
+    if (commit.rejected || d == 0)
+        return dateError(std::string(name).c_str(), text, error);
+    day = dateToDayNumber(d, m, y);
+    return 1;
 }
 
 StartDate startDateOf(const Today& today)

@@ -16,9 +16,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include "engine/calendar.h"
 #include <utility>
+#include <vector>
 
 struct Calculation;
+
+// A one-time extra payment as typed: its date and its amount.
+struct LumpText {
+    std::string date;
+    std::string amount;
+};
 
 struct SolveRequest {
     std::string solve;  // periods, rate, principal, payment or balloon
@@ -30,6 +38,9 @@ struct SolveRequest {
     std::optional<std::string> title;
     std::optional<std::string> defaults;  // a defaults file to start from
     std::optional<std::string> save;      // where to save the calculation after a result
+    // Extra payments (cli/cliextras.h): the recurring amount, its start, the one-time amounts.
+    std::optional<std::string> extra, extraFrom;
+    std::vector<LumpText> lumps;
 };
 
 // The options of a request by the keys a batch line gives them (the command line's options
@@ -54,10 +65,13 @@ inline constexpr RequestKey REQUEST_KEYS[] = {
     {"title", &SolveRequest::title},
     {"defaults", &SolveRequest::defaults},
     {"save", &SolveRequest::save},
+    {"extra", &SolveRequest::extra},
+    {"extraFrom", &SolveRequest::extraFrom},
 };
 
 // A batch line empties a request through these keys: they must reach every option.
-static_assert(sizeof(SolveRequest) == sizeof(std::string) + 16 * sizeof(std::optional<std::string>),
+static_assert(sizeof(SolveRequest) == sizeof(std::string) + 18 * sizeof(std::optional<std::string>) +
+                                          sizeof(std::vector<LumpText>),
               "an option of SolveRequest without a key");
 
 // The variables' words, ", " between them: "periods, rate, principal, payment, balloon".
@@ -119,3 +133,13 @@ int buildCalculation(const SolveRequest& request, const Today& today, Calculatio
 // tolerance. 1, or 0 for a formula error (the variable is then 0). buildCalculation reads the
 // request's texts by the same rule's strict reading, which refuses what the field would guess at.
 int commitFieldText(std::string_view text, int variableId, double& variable);
+
+// A number of a batch line as the text of its exact decimal form; empty when it has none.
+std::string numberAsText(double value);
+// A money text of the option or key `name` read as the payment field reads it (a shown number
+// or an expression); 0 with the reason in error.
+int readMoneyText(std::string_view name, const std::string& text, double& value, RequestError& error);
+// A date text of `name` read as the date fields read it, a date without a year taking
+// baseYear; 0 with the reason in error.
+int readDateText(std::string_view name, const std::string& text, int16_t baseYear, DayNumber& day,
+                 RequestError& error);

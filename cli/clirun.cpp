@@ -1,4 +1,5 @@
 #include "cli/clirun.h"
+#include "cli/cliextras.h"
 
 #include <algorithm>
 
@@ -94,7 +95,7 @@ int runSolve(const SolveRequest& request, const StartDate& today, Calculation& c
     }
     HeadlessHooks hooks(calc);
     const ListsLent lent(hooks, lists);
-    if (!buildCalculation(request, today, calc, error))
+    if (!buildCalculation(request, today, calc, error) || !setExtrasFromRequest(request, calc, error))
         return EXIT_USAGE;
 
     calc.state.ratePerSchedule = calc.state.paymentPerSchedule = 0;

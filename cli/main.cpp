@@ -8,7 +8,9 @@
 #include <string>
 #include <unistd.h>
 
+#include "cli/clichart.h"
 #include "cli/clidde.h"
+#include "cli/cliextras.h"
 #include "cli/clioutput.h"
 #include "cli/clirequest.h"
 #include "cli/clirun.h"
@@ -25,7 +27,7 @@ std::vector<std::string> variableWords()
         words.emplace_back(v.name);
     return words;
 }
-const std::vector<std::string> FORMAT_WORDS = {"text", "json", "csv"};
+const std::vector<std::string> FORMAT_WORDS = {"text", "json", "csv", "svg"};
 const std::vector<std::string> LINE_END_WORDS = {"crlf", "lf"};
 
 const char* const HELP_FOOTER = R"HELP(Numbers: digits with at most one decimal point, optionally with "$", "," between
@@ -39,11 +41,14 @@ year above 50 is 19yy, else 20yy; a date without a year takes the start date's y
 nothing may follow the year. Option words are taken in any case ("Annual").
 Batch: one JSON object per line with the keys solve, kind, periods, rate, principal,
 payment, balloon, start, payments, compounding, timing, days, subtotals,
-fiscal-year-end (or fiscalYearEnd), title, and, with --allow-files only, defaults and
-save; one JSON result per line, each with its input line number. --jobs N solves N
+fiscal-year-end (or fiscalYearEnd), title, extra, extraFrom, lumps
+([{"date": ..., "amount": ...}]), and, with --allow-files only, defaults and save; one JSON result per line, each with its input line number. --jobs N solves N
 lines at a time on N threads (1 to 256, default 1); the results keep the input order.
 A batch line holds at most 1048576 bytes (1 MiB); a longer one is answered with
 {"line": N, "error": ...}, and the lines under way take some 32 MB at most.
+Extras: --extra, --extra-from and --lump are applied to the solved plan: the variable is
+solved without them, then the extras pay the balance down (a loan ends on the payment
+that clears it) or add to the savings; the results compare the two.
 Exit status: 0 a result was produced (valid or fractional) or a file was shown;
 1 the calculation was refused or failed, or the output could not be written;
 2 a usage error, or a file that cannot be read; and for dde only: 3 no running
@@ -91,6 +96,8 @@ int writeOutput(Calculation& calc, const Outcome& outcome, const std::string& fo
         showControlsVisibly(calc.state);
     if (format == "json") {
         std::cout << outcomeJson(calc, outcome, true) << '\n';
+    } else if (format == "svg") {
+        std::cout << chartSvg(calc);
     } else {
         std::ostringstream text;
         if (format == "csv")
@@ -146,7 +153,13 @@ int main(int argc, char** argv)
     solve->add_option("--title", request.title, "Schedule title (at most 50 characters)");
     solve->add_option("--defaults", request.defaults, "Start from this defaults file");
     solve->add_option("--save", request.save, "Save the calculation to this file when it is valid");
-    solve->add_option("--format", format, "text, json or csv (default text)")->check(CLI::IsMember(FORMAT_WORDS, CLI::ignore_case));
+    solve->add_option("--extra", request.extra, "An extra amount paid with every payment (or deposit)");
+    solve->add_option("--extra-from", request.extraFrom, "The date the extra amount starts (default the first payment)");
+    std::vector<std::string> lumps;
+    solve->add_option("--lump", lumps, "A one-time extra amount on a date, DATE=AMOUNT (repeatable, at most 24)")
+        ->allow_extra_args(false);
+    solve->add_option("--format", format, "text, json, csv or svg (the chart) (default text)")
+        ->check(CLI::IsMember(FORMAT_WORDS, CLI::ignore_case));
     solve->add_option("--line-ends", lineEnds, "crlf or lf: the line ends of text and csv (default crlf)")
         ->check(CLI::IsMember(LINE_END_WORDS, CLI::ignore_case));
 
@@ -154,7 +167,7 @@ int main(int argc, char** argv)
     std::string reportFormat = "text";
     CLI::App* report = app.add_subcommand("report", "Show a saved calculation.");
     report->add_option("FILE", reportPath, "A calculation file (.nsb)")->required();
-    report->add_option("--format", reportFormat, "text, json or csv (default text)")
+    report->add_option("--format", reportFormat, "text, json, csv or svg (the chart) (default text)")
         ->check(CLI::IsMember(FORMAT_WORDS, CLI::ignore_case));
     report->add_option("--line-ends", lineEnds, "crlf or lf: the line ends of text and csv (default crlf)")
         ->check(CLI::IsMember(LINE_END_WORDS, CLI::ignore_case));
@@ -217,6 +230,13 @@ int main(int argc, char** argv)
         }
         format = reportFormat;
     } else {
+        for (const std::string& lump : lumps) {
+            std::string lumpError;
+            if (!parseLumpOption(lump, request.lumps.emplace_back(), lumpError)) {
+                showError(lumpError + " (see nsumwise-cli --help)");
+                return EXIT_USAGE;
+            }
+        }
         RequestError error;
         status = runSolve(request, todayFromClock(), calc, outcome, error);
         if (status == EXIT_USAGE) {

@@ -6,6 +6,7 @@
 
 #include "engine/calcstate.h"
 #include "engine/datesiterator.h"
+#include "engine/extras.h"
 #include "engine/schedulestore.h"
 #include "engine/solverstate.h"
 
@@ -18,4 +19,7 @@ struct Calculation {
     DatesIterator dates;
     StreamWalks walks;
     SolverState solver;
+    // Extra payments applied after each solve, and what the last application came to.
+    ExtraPayments extras;
+    ExtrasResult extrasResult;
 };

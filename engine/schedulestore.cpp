@@ -194,11 +194,14 @@ void updatePerScheduleFlags(Calculation& calc)
         }
     }
     const uint16_t r = compareEntries(calc, fp, fr, refPayment, refRate);
-    if (hasAny(r, ENTRY_PAYMENT))
+    // Extra payments make the rows' payments differ; the payment is still the one typed or
+    // solved, and the rows do not speak for it.
+    const bool extras = hasExtras(calc.extras);
+    if (hasAny(r, ENTRY_PAYMENT) && !extras)
         s.paymentPerSchedule = 1;
     if (hasAny(r, ENTRY_COMPOUNDS))
         s.ratePerSchedule = 1;
-    if (s.paymentPerSchedule == 0 && fp < count - 1 && std::fabs(s.payment - refPayment) > 0.009)
+    if (!extras && s.paymentPerSchedule == 0 && fp < count - 1 && std::fabs(s.payment - refPayment) > 0.009)
         s.payment = refPayment;
     if (s.ratePerSchedule == 0 && std::fabs(s.annualRate - refRate) > 0.009)
         s.annualRate = refRate;

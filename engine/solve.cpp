@@ -6,6 +6,7 @@
 #include "engine/builder.h"
 #include "engine/calculation.h"
 #include "engine/datesiterator.h"
+#include "engine/extras.h"
 #include "engine/hookcalls.h"
 #include "engine/periodsearch.h"
 #include "engine/solvers.h"
@@ -79,6 +80,14 @@ bool endsInTime(Calculation& calc)
     }
 }
 
+// The extras go onto the solved plan while the COMPUTING dialog is still up. Without extras
+// only an earlier result is let go; the store stays as the solver left it.
+void applyExtrasToPlan(Calculation& calc)
+{
+    if (hasExtras(calc.extras) || calc.extrasResult.comparison.present)
+        applyExtras(calc);
+}
+
 // The number of periods: a whole result when it closes, else fractional. True when a result
 // was shown.
 bool solvePeriodsAndShow(Calculation& calc)
@@ -90,14 +99,16 @@ bool solvePeriodsAndShow(Calculation& calc)
         refuse(calc, IDS_PAST_LAST_DATE);
         return false;
     }
-    if (std::fabs(s.periods - wholePart(s.periods)) <= 0.005 && scheduleLeavesResidual(calc) == 0) {
+    const bool whole = std::fabs(s.periods - wholePart(s.periods)) <= 0.005 && scheduleLeavesResidual(calc) == 0;
+    if (!whole && s.periods < 2.0) {
+        refuseWithHelp(calc, IDS_TOO_FEW_PERIODS, 0, IDH_TOO_FEW_PERIODS);
+        return false;
+    }
+    applyExtrasToPlan(calc);
+    if (whole) {
         s.periods = wholePart(s.periods);
         engineui::showSolveResult(calc, 1, FIELD_PERIODS, SHOW_WHOLE, s.periods);
         return true;
-    }
-    if (s.periods < 2.0) {
-        refuseWithHelp(calc, IDS_TOO_FEW_PERIODS, 0, IDH_TOO_FEW_PERIODS);
-        return false;
     }
     engineui::sendCalcState(calc, CALCSTATE_FRACTIONAL);
     engineui::showSolveResult(calc, 1, FIELD_PERIODS, SHOW_FRACTIONAL, s.periods);
@@ -126,6 +137,8 @@ bool solveOtherAndShow(Calculation& calc, int variableId)
     }
     const int solved =
         variableId == VAR_PAYMENT ? solvePaymentOnEstimate(calc, typedPayment) : solveOther(calc, variableId);
+    if (solved)
+        applyExtrasToPlan(calc);
     engineui::showSolveResult(calc, solved, variable.fieldId, kind, s.*variable.value);
     if (variableId == VAR_PAYMENT)
         freeSavedPaymentEvents(calc);
@@ -149,7 +162,7 @@ bool calculationIsSound(const Calculation& calc, int variableId)
            isRealDate(s.paymentStartDay, s.paymentStartMonth, s.paymentStartYear) &&
            isRealDate(s.interestStartDay, s.interestStartMonth, s.interestStartYear) &&
            std::isfinite(s.periods) && std::isfinite(s.annualRate) && std::isfinite(s.principal) &&
-           std::isfinite(s.payment) && std::isfinite(s.balloon);
+           std::isfinite(s.payment) && std::isfinite(s.balloon) && extrasAreSound(calc.extras);
 }
 
 int checkSubtotalFrequency(Calculation& calc)

@@ -7,6 +7,7 @@
 
 #include "engine/calculation.h"
 #include "engine/calendar.h"
+#include "exchange/calcfileextras.h"
 #include "exchange/safesave.h"
 #include "resources/stringtable.h"
 
@@ -239,6 +240,9 @@ int writeCalculationFile(Calculation& calc, FileStream& file)
         if (file.write(records.data(), records.size()) != records.size())
             return 0;
     }
+    const std::vector<uint8_t> extension = encodeExtrasExtension(calc);
+    if (!extension.empty() && file.write(extension.data(), extension.size()) != extension.size())
+        return 0;
 
     const int64_t length = file.length();
     if (length < 0 || length > INT32_MAX || !file.seek(0))
@@ -269,6 +273,20 @@ int readCalculationFile(Calculation& calc, FileStream& file)
             return 0;
     }
 
+    // Whatever follows the entries is one whole extension of extras, or the file is refused.
+    ExtraPayments extras;
+    ExtrasResult extrasResult;
+    const int64_t length = file.length();
+    const int64_t end = CALCFILE_HEADER_SIZE + static_cast<int64_t>(bytes);
+    if (length > end) {
+        if (length - end > static_cast<int64_t>(CALCFILE_EXTRAS_MAX_SIZE))
+            return 0;
+        std::vector<uint8_t> extension(static_cast<size_t>(length - end));
+        if (!file.seek(end) || file.read(extension.data(), extension.size()) != extension.size() ||
+            !decodeExtrasExtension(extension.data(), extension.size(), extras, extrasResult))
+            return 0;
+    }
+
     freeCalculationBlocks(calc);
     if (!allocateSchedule(calc, loaded.count))
         return 0;
@@ -279,6 +297,8 @@ int readCalculationFile(Calculation& calc, FileStream& file)
     std::copy(entries.begin(), entries.end(), calc.store.entries.begin());
     loaded.calcStatus = calc.state.calcStatus;
     calc.state = loaded;
+    calc.extras = std::move(extras);
+    calc.extrasResult = std::move(extrasResult);
     return 1;
 }
 

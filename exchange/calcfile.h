@@ -9,7 +9,9 @@
 //   57   the saved CalcState fields from kind to balloon, in their declared order
 //   139  int16   number of schedule entries n, 1 to 1161
 //   141  n × 56  the ScheduleEntry records, in store order, without padding
-// A file of n entries is therefore exactly 141 + 56 × n bytes long, 65,157 at most.
+// A file of n entries is therefore exactly 141 + 56 × n bytes long, 65,157 at most; a
+// calculation with extra payments adds their extension after the entries
+// (exchange/calcfileextras.h, docs/CALCFILE-EXTRAS.md).
 //
 // The reader takes nothing on trust. Besides a short file and an entry count outside 1 to 1161,
 // it refuses a title without its terminator, an option value that names no option, a date that

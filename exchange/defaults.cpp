@@ -141,6 +141,9 @@ void resetCalculation(Calculation& calc, int keepOptions,
     state.balloon = 0;
     state.ratePerSchedule = 0;
     state.paymentPerSchedule = 0;
+    // Extras opened with a file belong to that calculation, not to the next one.
+    calc.extras = ExtraPayments {};
+    calc.extrasResult = ExtrasResult {};
     if (calc.hooks)
         calc.hooks->sendCalcState(CALCSTATE_REFRESH, CALCSTATE_CLEARED);
     state.quitRequested = 0;

@@ -59,7 +59,7 @@ int writeDefaults(const std::filesystem::path& folder, int16_t paymentFrequency,
 // Starts a new calculation. Unless keepOptions, the kind becomes Loans and Annuities, subtotals
 // none by calendar year, and the options come from the defaults file (or the built-in
 // defaults). Then the interest method keeps only its 0x0C00 bits, the five variables and the
-// per-schedule marks are 0, the main window is told the calculation is cleared, and the title
+// per-schedule marks are 0, the extra payments are gone, the main window is told the calculation is cleared, and the title
 // and the quit and computing marks are cleared.
 void resetCalculation(Calculation& calc, int keepOptions,
                       std::span<const std::filesystem::path> defaultsFolders);

@@ -1,5 +1,5 @@
 // Every output form of the tool shows any calculation file the reader accepts: the JSON form is
-// JSON whatever the title holds, the CSV and the text report are written whole.
+// JSON whatever the title holds, the CSV, the text report and the chart are written whole.
 //
 // The output forms walk the whole schedule (a report of 1161 entries takes about a
 // millisecond), so they run only for short schedules: their per-entry code is the same for any
@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "cli/clichart.h"
 #include "cli/clioutput.h"
 #include "engine/calculation.h"
 #include "engine/headlesshooks.h"
@@ -40,5 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     require(nlohmann::json::accept(outcomeJson(calc, outcome, true)));
     writeCsv(calc, out);
     require(writeTextReport(calc, out) == 1);
+    const std::string svg = chartSvg(calc);
+    require(svg.ends_with("</svg>\n"));
     return 0;
 }

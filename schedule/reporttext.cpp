@@ -1,4 +1,5 @@
 #include "schedule/reporttext.h"
+#include "schedule/extrastext.h"
 
 #include <unistd.h>
 
@@ -246,7 +247,13 @@ int writeAssumptions(Calculation& calc, ReportSink& sink)
     for (const std::string& line : lines)
         if (!sink.writeLine(line, false))
             return 0;
-    for (int i = 0; i < 3; ++i)
+    // The extras' lines take the place of blank lines, so the headings stay where a printed
+    // page has them.
+    const std::vector<std::string> extras = extrasAssumptionLines(calc);
+    for (const std::string& line : extras)
+        if (!sink.writeLine(line, false))
+            return 0;
+    for (int i = static_cast<int>(extras.size()); i < 3; ++i)
         if (!sink.writeLine(BLANK_LINE, false))
             return 0;
     return 1;

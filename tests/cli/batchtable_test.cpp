@@ -55,7 +55,7 @@ const char* const ODD_LINES[] = {
     "{}",
     "{\"solve\":\"payment\",\"principal\":1000,\"principal\":2000}",
     "{\"solve\":\"payment\",\"fiscal-year-end\":\"6/30\",\"fiscalYearEnd\":\"12/31\",\"periods\":12}",
-    "{\"solve\":\"payment\",\"principal\":1000,\"periods\":12,\"extra\":1}",
+    "{\"solve\":\"payment\",\"principal\":1000,\"periods\":12,\"bonus\":1}",
     "{\"solve\":\"width\",\"principal\":1000}",
     "{\"principal\":1000,\"periods\":12}",
     "{\"solve\":\"payment\",\"principal\":true,\"periods\":12}",

@@ -1,0 +1,236 @@
+#include "engine/extras.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/calculation.h"
+#include "engine/computation.h"
+#include "engine/hookcalls.h"
+#include "resources/stringids.h"
+
+namespace {
+
+constexpr double SHORTEST_PERIOD = 0.002054794520547945;  // 0.75 / 365, as the computation
+// A loan is paid off by a payment that leaves less than half a cent owing.
+constexpr double PAID_OFF = 0.005;
+
+bool isRow(const ScheduleEntry& e)
+{
+    return e.flags != ENTRY_SUBTOTAL;
+}
+
+bool isNumberedPayment(const ScheduleEntry& e)
+{
+    return (e.flags & ENTRY_PAYMENT) && e.paymentNumber >= 1;
+}
+
+bool soundAmount(double amount)
+{
+    return std::isfinite(amount) && amount >= 0 && amount <= EXTRA_AMOUNT_LIMIT;
+}
+
+bool soundDay(DayNumber n)
+{
+    return n >= dateToDayNumber(1, 1, 1600) && n <= dateToDayNumber(31, 12, 9999);
+}
+
+// The plan's entries with the extras put in: the recurring amount on every numbered payment
+// from its start, each one-time amount on its date's entry or on an entry of its own.
+std::vector<ScheduleEntry> entriesWithExtras(const ExtraPayments& extras, const ScheduleEntry* plan, int count)
+{
+    std::vector<ScheduleEntry> v(plan, plan + count);
+    v.reserve(static_cast<size_t>(count) + extras.lumps.size());
+    if (extras.amount != 0) {
+        DayNumber from = extras.from;
+        if (from == 0) {
+            const auto first = std::find_if(v.begin(), v.end(), isNumberedPayment);
+            from = first == v.end() ? 0 : first->date;
+        }
+        for (ScheduleEntry& e : v)
+            if (isNumberedPayment(e) && e.date >= from)
+                e.payment = e.payment + extras.amount;
+    }
+    std::vector<LumpSum> lumps = extras.lumps;
+    std::stable_sort(lumps.begin(), lumps.end(),
+                     [](const LumpSum& a, const LumpSum& b) { return a.date < b.date; });
+    for (const LumpSum& lump : lumps) {
+        if (v.empty() || lump.date < v.front().date || lump.date > v.back().date)
+            continue;
+        const auto at = std::find_if(v.begin(), v.end(), [&](const ScheduleEntry& e) { return e.date >= lump.date; });
+        if (at->date == lump.date) {
+            at->payment = at->payment + lump.amount;
+            at->flags |= ENTRY_PAYMENT;
+            continue;
+        }
+        // Between two entries: a payment of its own, in the period of the entry after it.
+        ScheduleEntry e {};
+        e.date = lump.date;
+        e.rate = at->rate;
+        e.flags = ENTRY_PAYMENT;
+        e.payment = lump.amount;
+        v.insert(at, e);
+    }
+    return v;
+}
+
+// Where a loan whose entries the computation has just worked out is paid off: the index of
+// the first payment that leaves less than half a cent owing, with what is owed there (the
+// balance carried to it and the interest due: at a compounding point the interest it credits,
+// elsewhere what has accrued since the last one, worked out as the computation accrues it);
+// -1 when no payment does. A compounding entry's balance already says what it leaves owing.
+int payoffEntry(const Calculation& calc, double& owed)
+{
+    const ScheduleEntry* entries = calc.store.entries.data();
+    const int count = calc.state.count;
+    const bool daily = calc.state.compoundFrequency == COMPOUND_DAILY;
+    double accrued = 0;
+    for (int i = 0; i < count; ++i) {
+        const ScheduleEntry& e = entries[i];
+        const bool credits = daily || i == 0 || (e.flags & ENTRY_COMPOUNDS);
+        double pending = 0;
+        if (credits) {
+            accrued = 0;
+        } else {
+            const ScheduleEntry& before = entries[i - 1];
+            const double f = dayCount(calc, before.date, e.date) / yearLength(calc, e.date);
+            if (f > SHORTEST_PERIOD)
+                accrued = accrued + e.rate * f * before.balance;
+            pending = accrued;
+        }
+        if ((e.flags & ENTRY_PAYMENT) && e.payment > 0 && e.balance + pending < PAID_OFF) {
+            owed = e.payment + e.balance + pending;
+            return i;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+bool hasExtras(const ExtraPayments& extras)
+{
+    return extras.amount != 0 || !extras.lumps.empty();
+}
+
+bool extrasAreSound(const ExtraPayments& extras)
+{
+    if (!soundAmount(extras.amount) || (extras.from != 0 && !soundDay(extras.from)))
+        return false;
+    if (extras.lumps.size() > static_cast<size_t>(MAX_LUMP_SUMS))
+        return false;
+    return std::all_of(extras.lumps.begin(), extras.lumps.end(), [](const LumpSum& l) {
+        return soundAmount(l.amount) && l.amount > 0 && soundDay(l.date);
+    });
+}
+
+PlanFigures scheduleFigures(const Calculation& calc)
+{
+    PlanFigures figures;
+    const int count = entriesReachable(calc) ? calc.state.count : 0;
+    for (int i = 0; i < count; ++i) {
+        const ScheduleEntry& e = calc.store.entries[static_cast<size_t>(i)];
+        if (!isRow(e))
+            continue;
+        if (isNumberedPayment(e))
+            figures.payments = std::max(figures.payments, e.paymentNumber);
+        figures.lastDate = e.date;
+        figures.totalInterest = figures.totalInterest + e.interest;
+    }
+    return figures;
+}
+
+std::vector<BalancePoint> balanceLine(const Calculation& calc)
+{
+    std::vector<BalancePoint> line;
+    const int count = entriesReachable(calc) ? calc.state.count : 0;
+    line.reserve(static_cast<size_t>(count));
+    double interest = 0;
+    for (int i = 0; i < count; ++i) {
+        const ScheduleEntry& e = calc.store.entries[static_cast<size_t>(i)];
+        if (!isRow(e))
+            continue;
+        interest = interest + e.interest;
+        line.push_back({e.date, e.balance, interest});
+    }
+    return line;
+}
+
+int applyExtras(Calculation& calc)
+{
+    ExtrasResult& result = calc.extrasResult;
+    result.comparison = ExtrasComparison {};
+    result.planLine.clear();
+    if (!hasExtras(calc.extras))
+        return 1;
+    CalcState& s = calc.state;
+    if (!entriesReachable(calc) || s.count < 1) {
+        s.calcStatus |= STATUS_NOT_REACHABLE;
+        return 0;
+    }
+    const int16_t planCount = s.count;
+    const PlanFigures planFigures = scheduleFigures(calc);
+
+    // The schedule with extras takes the store's place; the plan waits in `plan` until the
+    // schedule is settled, and goes back if it cannot be.
+    std::vector<ScheduleEntry> plan = entriesWithExtras(calc.extras, calc.store.entries.data(), planCount);
+    calc.store.entries.swap(plan);
+    calc.store.eventEntries.clear();
+    s.count = static_cast<int16_t>(calc.store.entries.size());
+    auto restorePlan = [&] {
+        calc.store.entries.swap(plan);
+        s.count = planCount;
+        calc.store.lastEntryIndex = static_cast<int16_t>(planCount - 1);
+    };
+    double residual = 0;
+    if (!computeSchedule(calc, residual)) {
+        restorePlan();
+        return 0;
+    }
+    double owed = 0;
+    const int end = s.kind == KIND_LOAN_ANNUITY ? payoffEntry(calc, owed) : -1;
+    if (end >= 0) {
+        // The paying entry becomes the last and a compounding point; it pays what is owed.
+        const bool credited = s.compoundFrequency == COMPOUND_DAILY || end == 0 ||
+                              (calc.store.entries[static_cast<size_t>(end)].flags & ENTRY_COMPOUNDS);
+        calc.store.entries.resize(static_cast<size_t>(end) + 1);
+        s.count = static_cast<int16_t>(end + 1);
+        ScheduleEntry& last = calc.store.entries.back();
+        last.flags |= ENTRY_COMPOUNDS;
+        last.balloon = 0;
+        if (!credited) {
+            last.payment = owed;
+            if (!computeSchedule(calc, residual)) {
+                restorePlan();
+                return 0;
+            }
+        }
+        // The computation's own interest decides the last payment to the last bit.
+        ScheduleEntry& paid = calc.store.entries.back();
+        paid.payment = paid.payment + paid.balance;
+        paid.balance = 0.0;
+    }
+    if (s.count > MAX_SCHEDULE_ENTRIES) {
+        restorePlan();
+        s.calcStatus |= STATUS_TOO_MANY_ELEMENTS;
+        engineui::showMessageWithHelp(calc, IDS_TOO_MANY_ELEMENTS, IDS_TOO_MANY_ELEMENTS_CAUSES,
+                                      IDH_TOO_MANY_ELEMENTS);
+        s.calcStatus |= STATUS_REPORTED;
+        return 0;
+    }
+    calc.store.lastEntryIndex = static_cast<int16_t>(s.count - 1);
+
+    ExtrasComparison& c = result.comparison;
+    c.present = true;
+    c.plan = planFigures;
+    c.withExtras = scheduleFigures(calc);
+    c.interestSaved = c.plan.totalInterest - c.withExtras.totalInterest;
+    c.paymentsSaved = c.plan.payments - c.withExtras.payments;
+    result.planLine.reserve(static_cast<size_t>(planCount));
+    double interest = 0;
+    for (int i = 0; i < planCount; ++i) {
+        const ScheduleEntry& e = plan[static_cast<size_t>(i)];
+        interest = interest + e.interest;
+        result.planLine.push_back({e.date, e.balance, interest});
+    }
+    return 1;
+}

@@ -1,0 +1,92 @@
+// Extra payments (or, for savings, extra deposits): a recurring amount paid with every payment
+// from a date on, and up to 24 one-time amounts on dates of their own. They do not take part in
+// a solve: the variable is solved on the plan without them, and the extras are then applied to
+// the solved plan, so the regular payment stays what it is.
+//
+// Applying them keeps the calculation's rules exactly: the recurring amount is added to the
+// payment of every numbered payment dated on or after its start (the first payment when none is
+// given); a one-time amount on the date of an entry is added to that entry's payment, and one
+// between two entries gets an entry of its own on its date, a payment entry without a number at
+// the rate of the period it falls in, as a compounding date between payments does. The entries
+// are then computed by the engine's own computation. A loan ends on the payment that brings
+// its balance to zero, that last payment smaller (it pays the balance and the interest due,
+// and the interest accrued since the last compounding point is credited there); the entries
+// after it are dropped, one-time amounts dated after it with them. A savings plan simply grows.
+// One-time amounts dated before the start or after the plan's last date meet no entry and are
+// left out. The schedule with extras must fit in 1161 entries, like any other (message
+// 871/872).
+//
+// The comparison with the plan: the number of payments (the last payment number), the last
+// date and the total interest of each, the interest saved (plan minus with extras; negative for
+// savings, whose extra deposits earn more) and the payments saved.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/calendar.h"
+
+struct Calculation;
+
+constexpr int MAX_LUMP_SUMS = 24;
+// The largest amount an extra may have, as for the payment.
+constexpr double EXTRA_AMOUNT_LIMIT = 999999999.99;
+
+struct LumpSum {
+    DayNumber date = 0;
+    double amount = 0;
+};
+
+struct ExtraPayments {
+    double amount = 0;           // with every payment dated on or after `from`; 0 for none
+    DayNumber from = 0;          // 0: from the first payment
+    std::vector<LumpSum> lumps;  // at most MAX_LUMP_SUMS, each with an amount above 0
+};
+
+// Whether there is anything to apply: a recurring amount or a one-time amount.
+bool hasExtras(const ExtraPayments& extras);
+// Whether every amount is finite and within 0 to EXTRA_AMOUNT_LIMIT (a one-time amount above
+// 0), every date a day of the years 1600 to 9999 (the start may be 0), and there are at most
+// MAX_LUMP_SUMS one-time amounts.
+bool extrasAreSound(const ExtraPayments& extras);
+
+struct PlanFigures {
+    int16_t payments = 0;      // the last payment number
+    DayNumber lastDate = 0;    // the date of the last entry
+    double totalInterest = 0;  // the interest of every entry
+};
+
+struct ExtrasComparison {
+    bool present = false;  // false when no extras were applied
+    PlanFigures plan;
+    PlanFigures withExtras;
+    double interestSaved = 0;  // plan.totalInterest − withExtras.totalInterest
+    int paymentsSaved = 0;     // plan.payments − withExtras.payments
+};
+
+// One point of a balance line: the balance after an entry and the interest credited up to it.
+struct BalancePoint {
+    DayNumber date = 0;
+    double balance = 0;
+    double cumulativeInterest = 0;
+};
+
+// What the last application of the extras came to: the comparison, and the plan's balance line
+// (empty when the extras were not applied in this run, as after opening a file).
+struct ExtrasResult {
+    ExtrasComparison comparison;
+    std::vector<BalancePoint> planLine;
+};
+
+// Applies calc.extras to the solved plan in the store (before subtotal rows are put in).
+// 1 when applied, or when there are no extras (the result is then emptied and the store left
+// as it is). 0 when the schedule with extras would hold more than 1161 entries (message 871/872
+// shown, status 0x0040 | 0x8000) or its computation failed or was cancelled; the plan is then
+// left in the store and the result is empty.
+int applyExtras(Calculation& calc);
+
+// The figures of the schedule in the store (its subtotal rows left out).
+PlanFigures scheduleFigures(const Calculation& calc);
+
+// The balance line of the schedule in the store, subtotal rows left out.
+std::vector<BalancePoint> balanceLine(const Calculation& calc);
