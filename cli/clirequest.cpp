@@ -16,7 +16,7 @@
 #include "exchange/filestream.h"
 #include "input/datetext.h"
 #include "exchange/defaults.h"
-#include "input/defaults.h"
+#include "exchange/defaults.h"
 #include "input/expression.h"
 #include "input/moneyformat.h"
 #include "input/typednumber.h"

@@ -6,7 +6,7 @@
 #include "engine/variables.h"
 #include "input/datetext.h"
 #include "exchange/defaults.h"
-#include "input/defaults.h"
+#include "exchange/defaults.h"
 #include "input/moneyformat.h"
 #include "input/ui/calculatorfields.h"
 #include "input/ui/datefield.h"

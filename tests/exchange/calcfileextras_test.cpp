@@ -17,7 +17,7 @@
 #include "engine/headlesshooks.h"
 #include "engine/solve.h"
 #include "exchange/calcfile.h"
-#include "input/defaults.h"
+#include "exchange/defaults.h"
 
 namespace {
 
