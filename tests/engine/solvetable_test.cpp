@@ -28,7 +28,6 @@
 #include "engine/headlesshooks.h"
 #include "engine/solve.h"
 #include "engine/variables.h"
-#include "input/datetext.h"
 #include "resources/stringtable.h"
 #include "enginetestsupport.h"
 #include "tests/support/splitmix64.h"
@@ -163,16 +162,22 @@ std::string decimal(double value)
 
 // What a solve starts from, in words: what a failure names, so that the case can be set up
 // again by hand or in the calculator.
+// A date as month/day/year, the way the date field takes it.
+std::string dateWords(int16_t month, int16_t day, int16_t year)
+{
+    return std::to_string(month) + "/" + std::to_string(day) + "/" + std::to_string(year);
+}
+
 std::string inputsInWords(int number, int variableId, const CalcState& s, int cancelAt, int solveOfRun)
 {
     std::string text = "calculation " + std::to_string(number) + ", solved for the " +
                        std::string(variableById(variableId)->name) + ": " + words(s.kind) + ", " +
                        words(s.paymentFrequency) + " " + words(s.paymentTiming) + ", " +
                        words(s.compoundFrequency) + ", " + words(s.dayCountMode) + ", subtotals " +
-                       words(s.subtotalFrequency) + "; starts " + formatDateLong(s.startMonth, s.startDay, s.startYear) +
-                       ", payments from " + formatDateLong(s.paymentStartMonth, s.paymentStartDay, s.paymentStartYear) +
+                       words(s.subtotalFrequency) + "; starts " + dateWords(s.startMonth, s.startDay, s.startYear) +
+                       ", payments from " + dateWords(s.paymentStartMonth, s.paymentStartDay, s.paymentStartYear) +
                        ", interest from " +
-                       formatDateLong(s.interestStartMonth, s.interestStartDay, s.interestStartYear) + ";";
+                       dateWords(s.interestStartMonth, s.interestStartDay, s.interestStartYear) + ";";
     for (const VariableInfo& v : VARIABLE_TABLE)
         text += " " + std::string(v.name) + " " + decimal(s.*v.value);
     if (cancelAt > 0)
