@@ -105,6 +105,24 @@ double valueOf(const CalcState& s, int variableId)
     }
 }
 
+// Whether the schedule the periods search ended with misses the balloon or future value by
+// more than a number of periods can explain. Within 0.005 of a whole number the builder makes
+// no fractional last payment, so a search that ends there may miss by up to about half a
+// hundredth of a payment (twelve payments of 88.85 overpay a 1,000 loan at 12 % by 0.015);
+// a miss of a cent that is also more than a hundredth of a payment means no number of periods
+// reaches the target (a savings plan without deposits that was to grow from 0 to 500, or to
+// shrink from 1,000 to 500 at 6 %), and the search only stopped where nothing moved.
+bool missesTarget(Calculation& calc)
+{
+    const CalcState& s = calc.state;
+    if (!entriesReachable(calc) || s.count < 1)
+        return false;  // the finish found the entries; nothing can be told here
+    const ScheduleEntry& last = calc.store.entries[static_cast<size_t>(s.count - 1)];
+    const double off = s.kind == KIND_SAVINGS_INVESTMENT ? std::fabs(last.balance - last.balloon)
+                                                         : std::fabs(last.balance);
+    return off >= 0.01 && off > 0.01 * std::fabs(s.payment);
+}
+
 // The number of periods: a whole result when it closes, else fractional. True when a result
 // was shown.
 bool solvePeriodsAndShow(Calculation& calc)
@@ -120,6 +138,10 @@ bool solvePeriodsAndShow(Calculation& calc)
         s.periods = wholePart(s.periods);
         engineui::showSolveResult(calc, 1, FIELD_PERIODS, SHOW_WHOLE, s.periods);
         return true;
+    }
+    if (missesTarget(calc)) {
+        refuse(calc, IDS_PERIODS_NOT_REACHABLE);
+        return false;
     }
     if (s.periods < 2.0) {
         refuseWithHelp(calc, IDS_TOO_FEW_PERIODS, 0, IDH_TOO_FEW_PERIODS);

@@ -137,6 +137,7 @@ constexpr int IDS_TOO_MANY_TIMERS = 981;
 constexpr int IDS_PRINT_SETUP_DIALOG_FAILED = 983;
 constexpr int IDS_PRINT_MEMORY_LOW = 984;
 constexpr int IDS_PRINT_SETUP_NO_PRINTER = 985;
+constexpr int IDS_TITLE_CHARACTERS_LEFT_OUT = 990;  // + the characters left out
 
 // No text: an empty status pane.
 constexpr int IDS_NONE = 0;

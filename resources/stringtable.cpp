@@ -146,6 +146,7 @@ constexpr StringRow STRING_TABLE[] = {
     {983, "Error opening Print Setup dialog. Possible low memory condition."},
     {984, "Low memory; cannot print. Try closing some applications."},
     {985, "Print Setup could not find a default printer. Use Control Panel to install and select a default printer."},
+    {990, "A calculation file keeps the title in the Western European character set (Windows-1252). These characters have no place in it and were left out of the title:  "},
 };
 
 }  // namespace
