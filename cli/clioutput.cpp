@@ -303,7 +303,7 @@ void writeCalculation(const CalcState& s, JsonWriter& json, int solvedVariable, 
     json.words("subtotals", subtotalFrequencyWord(s.subtotalFrequency));
     json.date("fiscalYearEnd", s.subtotalBase == SUBTOTAL_BASE_FISCAL ? s.fiscalYearEnd : 0);
     json.key("title");
-    json.string(std::string_view(s.title, strnlen(s.title, TITLE_SIZE)));
+    json.string(std::string_view(s.title, strnlen(s.title, sizeof s.title)));
     json.close('}');
 }
 

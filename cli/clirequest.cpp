@@ -451,7 +451,7 @@ int buildCalculation(const SolveRequest& request, const StartDate& today, Calcul
             error = {"the title may not hold control characters", 0};
             return 0;
         }
-        std::memset(s.title, 0, TITLE_SIZE);
+        std::memset(s.title, 0, sizeof s.title);
         std::memcpy(s.title, title.data(), title.size());
     }
 

@@ -71,11 +71,14 @@ constexpr uint16_t STATUS_NO_ESTIMATE = 0x0800;
 constexpr uint16_t STATUS_SUBTOTALS_FAILED = 0x2000;
 constexpr uint16_t STATUS_REPORTED = 0x8000;
 
-constexpr int TITLE_SIZE = 51;  // 50 characters and the terminator
+constexpr int TITLE_SIZE = 51;  // the file's title: 50 characters and the terminator
+// In the program the title is UTF-8, up to 3 bytes for each of the file's characters.
+constexpr int TITLE_CHARACTERS = 50;
+constexpr int TITLE_TEXT_SIZE = TITLE_CHARACTERS * 3 + 1;
 
 struct CalcState {
     // Saved fields, in file order.
-    char title[TITLE_SIZE] = {};
+    char title[TITLE_TEXT_SIZE] = {};  // UTF-8; Windows-1252 in the file
     int16_t kind = KIND_LOAN_ANNUITY;
     int16_t paymentFrequency = FREQ_MONTHLY;
     int16_t paymentTiming = TIMING_ARREARS;

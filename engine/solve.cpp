@@ -1,5 +1,6 @@
 #include "engine/solve.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -88,6 +89,30 @@ void applyExtrasToPlan(Calculation& calc)
         applyExtras(calc);
 }
 
+// Whether the schedule the periods search ended with misses the balloon or future value by
+// more than a number of periods can explain. Within 0.005 of a whole number the builder makes
+// no fractional last payment, so the balance jumps there by up to a payment and the interest
+// credited at that point (a year's at most): a search may end beside such a jump and miss by
+// less (twelve payments of 88.85 overpay a 1,000 loan at 12 % by 0.015, and that is shown as
+// a fractional result). A miss of a cent that is larger than a payment and a year's interest
+// on the balance means no number of periods reaches the target, and the search only stopped
+// where nothing moved: no deposits that were to grow 0 into 500, or 1,000 down to 500 at 6 %.
+bool missesTarget(Calculation& calc)
+{
+    const CalcState& s = calc.state;
+    if (!entriesReachable(calc) || s.count < 1)
+        return false;  // the finish found the entries; nothing can be told here
+    const ScheduleEntry& last = calc.store.entries[static_cast<size_t>(s.count - 1)];
+    const bool savings = s.kind == KIND_SAVINGS_INVESTMENT;
+    // A loan's last balance has had the balloon taken off already.
+    const double balance = savings ? last.balance : last.balance + s.balloon;
+    const double target = savings ? last.balloon : s.balloon;
+    const double off = std::fabs(balance - target);
+    const double jump = std::fabs(s.payment) +
+                        std::max(std::fabs(balance), std::fabs(target)) * std::fabs(s.annualRate) / 100.0;
+    return off >= 0.01 && off > jump;
+}
+
 // The number of periods: a whole result when it closes, else fractional. True when a result
 // was shown.
 bool solvePeriodsAndShow(Calculation& calc)
@@ -100,6 +125,11 @@ bool solvePeriodsAndShow(Calculation& calc)
         return false;
     }
     const bool whole = std::fabs(s.periods - wholePart(s.periods)) <= 0.005 && scheduleLeavesResidual(calc) == 0;
+    // Judged on the plan itself, before any extras change its schedule.
+    if (!whole && missesTarget(calc)) {
+        refuse(calc, IDS_PERIODS_NOT_REACHABLE);
+        return false;
+    }
     if (!whole && s.periods < 2.0) {
         refuseWithHelp(calc, IDS_TOO_FEW_PERIODS, 0, IDH_TOO_FEW_PERIODS);
         return false;

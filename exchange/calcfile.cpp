@@ -1,14 +1,19 @@
 #include "exchange/calcfile.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/calculation.h"
 #include "engine/calendar.h"
 #include "exchange/calcfileextras.h"
 #include "exchange/safesave.h"
+#include "exchange/windows1252.h"
 #include "resources/stringtable.h"
 
 namespace {
@@ -63,12 +68,47 @@ private:
     const uint8_t* in_;
 };
 
+// The file's 51 title bytes. An ASCII title goes out as the program holds it, the bytes after
+// its terminator included, so such a file is written byte for byte as before; any other is
+// written in Windows-1252, characters with no place in it left out.
+std::array<char, TITLE_SIZE> fileTitle(const CalcState& s)
+{
+    std::array<char, TITLE_SIZE> out {};
+    const std::string_view text(s.title, strnlen(s.title, sizeof s.title));
+    std::string bytes;
+    utf8ToWindows1252(text, bytes);
+    if (bytes == text && text.size() < TITLE_SIZE) {
+        std::memcpy(out.data(), s.title, TITLE_SIZE);
+        return out;
+    }
+    std::memcpy(out.data(), bytes.data(), std::min(bytes.size(), size_t(TITLE_CHARACTERS)));
+    return out;
+}
+
+// The title read from the file (its 51 bytes at the start of s.title) as the program holds it:
+// an ASCII title stays byte for byte, a Windows-1252 or UTF-8 one becomes UTF-8. A title
+// without its terminator is no title: false.
+bool takeFileTitle(CalcState& s)
+{
+    std::memset(s.title + TITLE_SIZE, 0, sizeof s.title - TITLE_SIZE);
+    const std::string_view bytes(s.title, TITLE_SIZE);
+    const size_t end = bytes.find('\0');
+    if (end == std::string_view::npos)
+        return false;
+    const std::string text = titleFromFile(bytes);
+    if (text == bytes.substr(0, end))
+        return true;
+    std::memset(s.title, 0, sizeof s.title);
+    std::memcpy(s.title, text.data(), std::min(text.size(), sizeof s.title - 1));
+    return true;
+}
+
 void encodeHeader(const CalcState& s, uint8_t* out)
 {
     ByteWriter w(out);
     w.i32(0);  // the length, written last
     w.u16(CALCFILE_VERSION);
-    w.bytes(s.title, TITLE_SIZE);
+    w.bytes(fileTitle(s).data(), TITLE_SIZE);
     w.i16(s.kind);
     w.i16(s.paymentFrequency);
     w.i16(s.paymentTiming);
@@ -97,11 +137,12 @@ void encodeHeader(const CalcState& s, uint8_t* out)
     w.i16(s.count);
 }
 
-// Decodes the header from offset 6 on (the title) into s.
-void decodeHeader(const uint8_t* in, CalcState& s)
+// Decodes the header from offset 6 on (the title) into s; false when the title has no end.
+bool decodeHeader(const uint8_t* in, CalcState& s)
 {
     ByteReader r(in);
     r.bytes(s.title, TITLE_SIZE);
+    const bool titled = takeFileTitle(s);
     s.kind = r.i16();
     s.paymentFrequency = r.i16();
     s.paymentTiming = r.i16();
@@ -128,6 +169,7 @@ void decodeHeader(const uint8_t* in, CalcState& s)
     s.payment = r.f64();
     s.balloon = r.f64();
     s.count = r.i16();
+    return titled;
 }
 
 void encodeEntry(const ScheduleEntry& e, uint8_t* out)
@@ -181,7 +223,7 @@ bool validDayNumber(DayNumber n)
 
 bool validHeader(const CalcState& s)
 {
-    if (std::memchr(s.title, 0, TITLE_SIZE) == nullptr)
+    if (std::memchr(s.title, 0, sizeof s.title) == nullptr)
         return false;
     if (s.kind != KIND_LOAN_ANNUITY && s.kind != KIND_SAVINGS_INVESTMENT)
         return false;
@@ -258,8 +300,7 @@ int readCalculationFile(Calculation& calc, FileStream& file)
     if (!file.seek(TITLE_OFFSET) || file.read(header, sizeof header) != sizeof header)
         return 0;
     CalcState loaded = calc.state;
-    decodeHeader(header, loaded);
-    if (!validHeader(loaded))
+    if (!decodeHeader(header, loaded) || !validHeader(loaded))
         return 0;
 
     const size_t bytes = static_cast<size_t>(loaded.count) * ENTRY_SIZE;

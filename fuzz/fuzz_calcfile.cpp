@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t length = CALCFILE_HEADER_SIZE + 56 * static_cast<size_t>(calc.state.count) + extension;
     require(calc.state.count >= 1 && calc.state.count <= 1161 && size == length);
     require(extension == 0 || extrasAreSound(calc.extras));
-    require(std::memchr(calc.state.title, 0, TITLE_SIZE) != nullptr);
+    require(std::memchr(calc.state.title, 0, sizeof calc.state.title) != nullptr);
 
     MemoryFile again;
     require(writeCalculationFile(calc, again) == 1);

@@ -139,6 +139,7 @@ constexpr int IDS_PRINT_MEMORY_LOW = 984;
 constexpr int IDS_PRINT_SETUP_NO_PRINTER = 985;
 constexpr int IDS_SAVE_RESTORED = 986;     // "... has been restored:  " + name
 constexpr int IDS_TITLE_CONTROL_CHARACTERS = 987;
+constexpr int IDS_TITLE_CHARACTERS_LEFT_OUT = 990;  // + the characters left out
 
 // No text: an empty status pane.
 constexpr int IDS_NONE = 0;

@@ -148,6 +148,7 @@ constexpr StringRow STRING_TABLE[] = {
     {985, "Print Setup could not find a default printer. Use Control Panel to install and select a default printer."},
     {986, "The last save of this file did not finish. The calculation it held before that save has been restored:  "},
     {987, "The title cannot hold control characters. The title is unchanged."},
+    {990, "A calculation file keeps the title in the Western European character set (Windows-1252). These characters have no place in it and were left out of the title:  "},
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/calculation.h"
 #include "engine/schedulestore.h"
 #include "input/datetext.h"
+#include "input/rounding.h"
 #include "resources/stringids.h"
 #include "resources/stringtable.h"
 
@@ -46,12 +47,12 @@ std::string word(std::string_view text, int which)
 
 std::string money(double value)
 {
-    return printed("$%-13.2f", value);
+    return printed("$%-13.2f", tieAwayFromZero(value, 2));
 }
 
 std::string rateText(const CalcState& s)
 {
-    return s.ratePerSchedule ? printed("%-12s", "Per schedule") : printed("%-7.3f%s", s.annualRate, "%");
+    return s.ratePerSchedule ? printed("%-12s", "Per schedule") : printed("%-7.3f%s", tieAwayFromZero(s.annualRate, 3), "%");
 }
 
 std::string paymentText(const CalcState& s)
@@ -94,7 +95,7 @@ std::vector<AssumptionText> assumptionValues(Calculation& calc)
     std::vector<AssumptionText> out;
     out.push_back({ASSUME_START_DATE, formatDateLong(s.startMonth, s.startDay, s.startYear)});
     addEndDate(calc, out);
-    out.push_back({ASSUME_PERIODS, printed("%-7.0f", s.periods)});
+    out.push_back({ASSUME_PERIODS, printed("%-7.0f", tieAwayFromZero(s.periods, 0))});
     out.push_back({ASSUME_RATE, rateText(s)});
     out.push_back({ASSUME_PRINCIPAL, money(s.principal)});
     out.push_back({ASSUME_PAYMENT, paymentText(s)});
@@ -111,7 +112,7 @@ std::vector<AssumptionText> refreshedAssumptionValues(Calculation& calc)
     const CalcState& s = calc.state;
     std::vector<AssumptionText> out;
     addEndDate(calc, out);
-    out.push_back({ASSUME_PERIODS, printed("%-7.0f", s.periods)});
+    out.push_back({ASSUME_PERIODS, printed("%-7.0f", tieAwayFromZero(s.periods, 0))});
     out.push_back({ASSUME_PRINCIPAL, money(s.principal)});
     out.push_back({ASSUME_BALLOON, money(s.balloon)});
     out.push_back({ASSUME_RATE, rateText(s)});

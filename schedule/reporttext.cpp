@@ -142,10 +142,10 @@ std::string settleTitle(CalcState& s)
     const std::string_view own = isLoan(s) ? amortization : accumulation;
     const std::string_view other = isLoan(s) ? accumulation : amortization;
 
-    std::string title(s.title, strnlen(s.title, TITLE_SIZE - 1));
+    std::string title(s.title, strnlen(s.title, sizeof s.title - 1));
     if (title.empty() || title == other) {
         title = own;
-        std::memset(s.title, 0, TITLE_SIZE);
+        std::memset(s.title, 0, sizeof s.title);
         std::memcpy(s.title, title.data(), title.size());
     }
     return title;
@@ -155,7 +155,10 @@ int writeTitleBlock(Calculation& calc, ReportSink& sink)
 {
     CalcState& s = calc.state;
     const std::string title = settleTitle(s);
-    std::string titleLine(static_cast<size_t>(std::max(0, (TITLE_CENTRE_WIDTH - static_cast<int>(title.size())) / 2)), ' ');
+    // Centred by characters: an accented letter takes two bytes of the title and one place.
+    const auto characters = static_cast<int>(
+        std::count_if(title.begin(), title.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    std::string titleLine(static_cast<size_t>(std::max(0, (TITLE_CENTRE_WIDTH - characters) / 2)), ' ');
     titleLine += title;
 
     if (sink.kind() != ReportSink::Kind::Memory && !sink.writeLine(PRODUCT_LINE, true))
@@ -181,7 +184,7 @@ std::string assumptionLine(std::string_view label, std::string_view value,
 std::string dollars(double value)
 {
     std::string text;
-    appendf(text, "$%-13.2f", value);
+    appendf(text, "$%-13.2f", tieAwayFromZero(value, 2));
     return text;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/calculation.h"
 #include "engine/schedulestore.h"
@@ -130,6 +131,129 @@ bool formatScheduleRow(Calculation& calc, int index, ScheduleRowText& row)
     rate(row.rate, snapRatePercent(e.rate * 100.0));
     amount(row.balance, snapAmount(e.balance), 11, AMOUNT_FIXED_LIMIT, 10, 4);
     return true;
+}
+
+const char* unpadded(const char* text)
+{
+    while (*text == ' ')
+        ++text;
+    return text;
+}
+
+namespace {
+
+// The blank kept between two numbers: a space of the list's font, at least 2 pixels.
+int numberGap(const NumberAdvances& advances)
+{
+    const int space = advances.width(" ");
+    return space > 2 ? space : 2;
+}
+
+// One text of a row for the placement: its width (0: nothing drawn, so no neighbour for the
+// gap), its right edge and the gap it needs from the text before it.
+struct Placed {
+    int width = 0;
+    int right = 0;
+    int gap = 0;
+    int* out = nullptr;
+};
+
+void spread(std::vector<Placed>& texts, int leftBorder, int listWidth)
+{
+    // Forward: no text comes nearer than its gap to the one before it.
+    int before = leftBorder;
+    bool first = true;
+    for (Placed& t : texts) {
+        if (t.width <= 0)
+            continue;
+        const int earliest = before + (first ? 0 : t.gap) + t.width;
+        if (t.right < earliest)
+            t.right = earliest;
+        before = t.right;
+        first = false;
+    }
+    // Backward: a last column pushed past the right border comes back as far as gaps allow.
+    int limit = listWidth - 1;
+    int after = 0;  // the gap the text after needs, once there is one
+    for (auto it = texts.rbegin(); it != texts.rend(); ++it) {
+        if (it->width <= 0)
+            continue;
+        if (it->right > limit - after)
+            it->right = limit - after;
+        limit = it->right - it->width;
+        after = it->gap;
+    }
+    // The left border wins over the right one: a row too wide for the list is cut on the right.
+    before = leftBorder;
+    first = true;
+    for (Placed& t : texts) {
+        if (t.width <= 0)
+            continue;
+        const int earliest = before + (first ? 0 : t.gap) + t.width;
+        if (t.right < earliest)
+            t.right = earliest;
+        before = t.right;
+        first = false;
+    }
+}
+
+}  // namespace
+
+RowPlacement placeScheduleRow(const ScheduleRowText& row, const ScheduleColumns& c, int listWidth)
+{
+    RowPlacement p;
+    p.numberRight = row.layout == ScheduleRowLayout::Principal ? c.principalNumberRight : c.numberRight;
+    p.dateLeft = c.dateLeft;
+    p.amountRight = c.amountRight;
+    p.interestRight = c.interestRight;
+    p.rateRight = c.rateRight;
+    p.principalRight = c.principalRight;
+    p.balanceRight = c.balanceRight;
+
+    const NumberAdvances& a = c.advances;
+    const int gap = numberGap(a);
+    auto width = [&a](const char* text) { return a.width(unpadded(text)); };
+    std::vector<Placed> texts;
+    bool measured = true;
+    auto add = [&](const char* text, int& right, int needed) {
+        const int w = text[0] ? width(text) : 0;
+        if (w < 0)
+            measured = false;
+        texts.push_back({w, right, needed, &right});
+    };
+    int dateRight = 0;
+    int labelRight = 0;
+    if (row.layout == ScheduleRowLayout::Total) {
+        // The label is drawn from x = 3.
+        const int w = width(row.label);
+        if (w < 0)
+            return p;
+        labelRight = 3 + w;
+        texts.push_back({w, labelRight, 0, &labelRight});
+    } else {
+        add(row.number, p.numberRight, 0);
+        // The date's steps end with their own blank; 2 pixels apart from the number, as the
+        // columns are made.
+        dateRight = p.dateLeft + DATE_WIDTH;
+        texts.push_back({row.date[0] ? DATE_WIDTH : 0, dateRight, 2, &dateRight});
+    }
+    // The date's last steps leave a blank of their own before the amount.
+    add(row.amount, p.amountRight, row.layout == ScheduleRowLayout::Total ? gap : 1);
+    add(row.interest, p.interestRight, gap);
+    if (row.layout != ScheduleRowLayout::Total)
+        add(row.rate, p.rateRight, gap);
+    add(row.principal, p.principalRight, gap);
+    if (row.layout != ScheduleRowLayout::Total)
+        add(row.balance, p.balanceRight, gap);
+    if (!measured)
+        return p;
+    // The label of a total row is drawn from x = 3; anything else may start at x = 1.
+    spread(texts, row.layout == ScheduleRowLayout::Total ? 3 : 1, listWidth);
+    for (const Placed& t : texts)
+        *t.out = t.right;
+    if (row.layout != ScheduleRowLayout::Total)
+        p.dateLeft = dateRight - DATE_WIDTH;
+    return p;
 }
 
 RefillPlacement placeRefill(uint16_t previous, int count, int oldTop)

@@ -61,9 +61,9 @@ constexpr int DATE_WIDTH = 71;
 // unhinted font add up right). The layer draws text without kerning, so a number's width is
 // the sum of its characters' advances and no text is measured while a row is painted.
 struct NumberAdvances {
-    // Digits, point, signs, the exponent's e, the space of the padding, "PRIN", and the
-    // letters printf writes for a value that is not a number.
-    static constexpr const char* CHARACTERS = "0123456789.-+e PRINnaif";
+    // Digits, point, signs, the exponent's e, the space of the padding, "PRIN", the letters
+    // printf writes for a value that is not a number, and those of the total rows' labels.
+    static constexpr const char* CHARACTERS = "0123456789.-+e PRINnaifTOALSUBGD:";
     int32_t hundredths[128] = {};
     // The width in whole pixels; -1 when the text holds a character not measured.
     int width(const char* text) const;
@@ -103,6 +103,28 @@ struct ScheduleRowText {
 // The texts of entry index. An index not below count sets 0x0100, unreachable entries 0x0001;
 // both give false and leave the row blank.
 bool formatScheduleRow(Calculation& calc, int index, ScheduleRowText& row);
+
+// Where the texts of one row are drawn. A number is drawn right-aligned at its column's edge
+// unless that would bring it to within a space's width of the text before it (a total of
+// 1,572,277.92 beside interest of 1,322,277.92 fills both columns): then its edge moves right,
+// and the columns after it with it as far as they must. Should the last column then pass the
+// list's right border, the edges are pulled back left as far as the gaps allow. "PRIN", wider
+// than "8888" in most fonts, starts at the list's left border at the earliest, with the date
+// moved along when it must. Texts are measured without their padding; a text with a
+// character not measured keeps its column's edge. Rows that fit (nearly all) keep the edges.
+struct RowPlacement {
+    int numberRight = 0;
+    int dateLeft = 0;
+    int amountRight = 0;
+    int interestRight = 0;
+    int rateRight = 0;
+    int principalRight = 0;
+    int balanceRight = 0;
+};
+RowPlacement placeScheduleRow(const ScheduleRowText& row, const ScheduleColumns& columns, int listWidth);
+
+// The text without the spaces that pad it on the left.
+const char* unpadded(const char* text);
 
 // Where a refill puts the selection and the top row. previous is the list's selection before
 // the refill as a 16-bit number (0xFFFF when there was none), 0 when the refill asks for the

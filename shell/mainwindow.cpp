@@ -19,6 +19,7 @@
 #include "uiservices/windowservices.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -83,14 +84,21 @@ LRESULT onRequest(ShellState& shell, WPARAM code)
     case MAINREQ_CREATE_CALCULATOR:
         createCalculatorView(shell);
         ShowWindow(shell.mainWindow, SW_SHOW);
+        // Handed back from the schedule: the focus was in the view, which is gone.
+        focusShownView(shell);
         break;
     case MAINREQ_OPEN_STARTUP_FILE:
         return openStartupFile(shell);
-    case MAINREQ_LAYOUT_STATUS_BAR:
+    case MAINREQ_LAYOUT_STATUS_BAR: {
+        // The calculation's state was told while the program ran as an icon: the bar, laid out
+        // now, shows it as after any other start.
+        const std::string text = own.statusBar.text();
         own.statusBar.layout(shell.mainWindow);
+        own.statusBar.setText(text);
         own.startedMinimized = 0;
         InvalidateRect(shell.mainWindow, nullptr, TRUE);
         break;
+    }
     default:
         break;
     }
@@ -253,6 +261,12 @@ LRESULT WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     default:
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
+}
+
+void focusShownView(ShellState& shell)
+{
+    if (shell.mainWindow && GetActiveWindow() == shell.mainWindow)
+        onSetFocus(shell);
 }
 
 BOOL CLOSEENUMPROC(HWND hwnd, LPARAM)

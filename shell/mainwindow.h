@@ -14,6 +14,11 @@ struct ShellState;
 LRESULT WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL CLOSEENUMPROC(HWND hwnd, LPARAM lParam);
 
+// The keyboard focus for the view just made in place of the other one: the field or button the
+// main window's WM_SETFOCUS chooses. Nothing while the program is not the active one (an
+// iconic start): the activation places the focus then.
+void focusShownView(ShellState& shell);
+
 // Asks about an unsaved or unsavable calculation before it is discarded; true = go on.
 bool confirmDiscard(ShellState& shell);
 

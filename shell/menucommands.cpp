@@ -115,6 +115,7 @@ void viewCalculator(ShellState& shell)
         return;
     closeScheduleWindows(shell);
     createCalculatorView(shell);
+    focusShownView(shell);
     SendMessage(shell.mainWindow, WM_CALCSTATE, CALCSTATE_REFRESH, REFRESH_FROM_VIEW);
 }
 

@@ -16,12 +16,15 @@ void closeComputingDialog(ShellState& shell)
         SendMessage(shell.computingDialog, WM_COMMAND, IDCANCEL, 0);
 }
 
-HWND ownerFor(HWND focus)
+// A box always has an owner, which it keeps disabled while it is up: the program's active
+// window (a dialog the user works in), else the main window. The focus cannot tell: it is
+// nowhere right after a file dialog closed.
+HWND ownerFor(ShellState& shell)
 {
-    if (!focus)
-        return nullptr;
-    HWND parent = GetParent(focus);
-    return parent ? parent : focus;
+    HWND active = GetActiveWindow();
+    if (active && IsWindowVisible(active))
+        return active;
+    return shell.mainWindow;
 }
 
 void restoreFocus(ShellState& shell, HWND focus)
@@ -35,7 +38,7 @@ int boxWithFocusKept(ShellState& shell, const std::string& text, UINT style)
     closeComputingDialog(shell);
     HWND focus = GetFocus();
     const std::string caption(loadString(IDS_CAPTION).substr(0, CAPTION_LIMIT));
-    const int answer = MessageBox(ownerFor(focus), text.c_str(), caption.c_str(), style);
+    const int answer = MessageBox(ownerFor(shell), text.c_str(), caption.c_str(), style);
     restoreFocus(shell, focus);
     return answer;
 }
@@ -67,7 +70,7 @@ int showMessageWithHelp(ShellState& shell, int stringId, int secondId, uint32_t 
     const std::string caption(loadString(IDS_CAPTION).substr(0, CAPTION_LIMIT));
     const std::string text = messageText(stringId, secondId) + std::string(loadString(IDS_ACCESS_HELP));
     const int answer =
-        MessageBox(ownerFor(focus), text.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION);
+        MessageBox(ownerFor(shell), text.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION);
     if (answer == IDYES) {
         if (!helpMemoryLow(shell))
             requestHelp(shell, HELP_CONTEXT, helpContext);

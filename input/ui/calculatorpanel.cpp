@@ -119,6 +119,10 @@ void clearCalculator(HWND panel, ShellState& shell)
     updateClearEnabling();
     if (!shell.clearingForNew)
         dropDefaultLook(GetDlgItem(panel, CALC_CLEAR));
+    // A fractional result left Payment Amt. drawn as the default button; typing goes to No.
+    // of Payments now, and Enter there moves on, so no solve button is the default.
+    for (int id : SOLVE_BUTTONS)
+        dropDefaultLook(GetDlgItem(panel, id));
     SetFocus(GetDlgItem(panel, CALC_PERIODS_EDIT));
 }
 

@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QScreen>
@@ -54,11 +56,17 @@ std::vector<std::pair<std::string, std::string>> filterPairs(const char* filter)
 }
 
 // Qt reads the patterns from the last parentheses of a filter's text; ';' separates several.
+// A description that names its patterns already ("Norvale Sumwise (*.NSB)" for *.nsb) gets
+// them in the form that matches instead of a second pair of parentheses.
 QString qtFilter(const std::pair<std::string, std::string>& pair)
 {
     QString patterns = QString::fromStdString(pair.second);
     patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-    return QString::fromStdString(pair.first) + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    QString description = QString::fromStdString(pair.first).trimmed();
+    const QString named = QStringLiteral("(") + patterns + QLatin1Char(')');
+    if (description.endsWith(named, Qt::CaseInsensitive))
+        description.chop(named.size());
+    return description.trimmed() + QStringLiteral(" ") + named;
 }
 
 std::string lower(std::string text)
@@ -197,6 +205,13 @@ void setUp(FileDialog& dialog, const FileDialogRecord& record, const OPENFILENAM
         dialog.selectFile(QString::fromStdString(ofn.lpstrFile));
     HWND ownerTop = isLive(ofn.hwndOwner) ? topLevelOf(ofn.hwndOwner) : nullptr;
     QWidget* ownerWidget = ownerTop && ownerTop->widget ? ownerTop->widget->window() : nullptr;
+    // Name, size, type and date each get the width their texts need.
+    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = details->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
     if (ownerWidget) {
         // Centred over the owner, as the layer places its own dialogs, and kept on its screen.
         dialog.adjustSize();

@@ -1,6 +1,7 @@
 // WinExec over QProcess::startDetached, with the word processors' names resolved here.
 #include "platform/system/process.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 
 namespace {
 
@@ -45,8 +47,39 @@ std::optional<ProgramCommand> wordProcessor()
     };
     for (const auto& candidate : installed)
         if (auto path = findOnPath(candidate.name))
-            return ProgramCommand{*path, candidate.arguments};
+            return ProgramCommand{*path, candidate.arguments, std::string_view(candidate.name) == "xdg-open"};
     return std::nullopt;
+}
+
+// xdg-open's exit status when it found no program for the file.
+constexpr int OPENER_FOUND_NOTHING = 3;
+
+// The opener ends at once when it hands the file to a program of the desktop, or when it has
+// none; some desktops run the program under it, and then it is left to run on its own.
+UINT runOpener(const QString& path, const QStringList& arguments)
+{
+    auto* process = new QProcess;
+    process->setProgram(path);
+    process->setArguments(arguments);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    process->start();
+    if (!process->waitForStarted()) {
+        delete process;
+        return WINEXEC_CANNOT_START;
+    }
+    if (!process->waitForFinished(OPENER_WAIT_MS)) {
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        process->setParent(QCoreApplication::instance());
+        return WINEXEC_STARTED;
+    }
+    const bool normal = process->exitStatus() == QProcess::NormalExit;
+    const int status = process->exitCode();
+    delete process;
+    if (normal && status == 0)
+        return WINEXEC_STARTED;
+    return normal && status == OPENER_FOUND_NOTHING ? WINEXEC_FILE_NOT_FOUND : WINEXEC_CANNOT_START;
 }
 
 } // namespace
@@ -73,6 +106,8 @@ UINT WinExec(const std::string& program, const std::vector<std::string>& argumen
         list << QString::fromStdString(argument);
     for (const std::string& argument : arguments)
         list << QString::fromStdString(argument);
+    if (command->opener)
+        return runOpener(QString::fromStdString(command->path), list);
     if (!QProcess::startDetached(QString::fromStdString(command->path), list))
         return WINEXEC_CANNOT_START;
     return WINEXEC_STARTED;

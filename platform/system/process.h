@@ -27,10 +27,15 @@ constexpr const char* WORD_PROCESSOR_VARIABLE = "NSUMWISE_WORD_PROCESSOR";
 struct ProgramCommand {
     std::string path;
     std::vector<std::string> arguments;
+    bool opener = false;   // the desktop's opener, which tells by its exit status whether it
+                           // found and started a program for the file
 };
 std::optional<ProgramCommand> resolveProgram(const std::string& program);
 
 // Starts program with arguments (cmdShow is accepted for its shape; the window manager
 // decides how the new program shows). WINEXEC_STARTED, WINEXEC_FILE_NOT_FOUND or
-// WINEXEC_CANNOT_START.
+// WINEXEC_CANNOT_START. The desktop's opener is given up to OPENER_WAIT_MS to say how it
+// went: status 0 (or still running then) is started, 3 (no program for the file) is not found,
+// any other is cannot start.
+constexpr int OPENER_WAIT_MS = 3000;
 UINT WinExec(const std::string& program, const std::vector<std::string>& arguments, int cmdShow);

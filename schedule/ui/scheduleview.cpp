@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "engine/schedulestore.h"
+#include "exchange/windows1252.h"
 #include "platform/platform.h"
 #include "resources/scheduledialogs.h"
 #include "resources/stringids.h"
@@ -39,31 +41,49 @@ void applyKindTexts(HWND view, CalcState& s, size_t bufferSize)
                    loaded(savings ? IDS_COLUMN_PLUS_INTEREST : IDS_COLUMN_PRINCIPAL, bufferSize).c_str());
     const std::string own = loaded(savings ? IDS_ACCUMULATION_SCHEDULE : IDS_AMORTIZATION_SCHEDULE, bufferSize);
     const std::string other = loaded(savings ? IDS_AMORTIZATION_SCHEDULE : IDS_ACCUMULATION_SCHEDULE, bufferSize);
-    const std::string title(s.title, strnlen(s.title, TITLE_SIZE - 1));
+    const std::string title(s.title, strnlen(s.title, sizeof s.title - 1));
     if (title.empty() || title == other) {
-        std::memset(s.title, 0, TITLE_SIZE);
+        std::memset(s.title, 0, sizeof s.title);
         std::memcpy(s.title, own.data(), std::min(own.size(), size_t(TITLE_SIZE - 1)));
     }
 }
 
-// A title holding control characters (pasted from elsewhere) is refused: the box says so and the
-// title stays as it was, since the report would carry them to a terminal or a printer.
-void readTitle(ShellState& shell, HWND view)
+// The first characters of a UTF-8 text, at most count of them.
+std::string firstCharacters(const std::string& text, size_t count)
+{
+    size_t at = 0;
+    for (size_t n = 0; at < text.size(); ++at)
+        if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80 && n++ == count)
+            break;
+    return text.substr(0, at);
+}
+
+// The title is part of the calculation's file: a changed title is not saved yet. The file
+// keeps it in Windows-1252; a typed character with no place there is said and left out. A title
+// holding control characters (pasted from elsewhere) is refused: the box says so and the title
+// stays as it was, since the report would carry them to a terminal or a printer.
+void readTitle(HWND view, ShellState& shell)
 {
     CalcState& s = shell.calc.state;
-    char buffer[TITLE_EDIT_LIMIT + 1] = {};
-    GetDlgItemText(view, AMORT_TITLE_EDIT, buffer, sizeof buffer);
-    const char* end = buffer + strnlen(buffer, TITLE_EDIT_LIMIT);
-    // A title that came with a file is left as it came while it is not edited.
-    if (std::string_view(buffer, static_cast<size_t>(end - buffer)) == std::string_view(s.title, strnlen(s.title, TITLE_SIZE)))
+    std::string typed = firstCharacters(getDlgItemText(view, AMORT_TITLE_EDIT), TITLE_EDIT_LIMIT);
+    if (typed == std::string_view(s.title, strnlen(s.title, sizeof s.title)))
         return;
-    if (std::any_of(static_cast<const char*>(buffer), end, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; })) {
+    if (std::any_of(typed.begin(), typed.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; })) {
         SetDlgItemText(view, AMORT_TITLE_EDIT, s.title);
         showMessage(shell, IDS_TITLE_CONTROL_CHARACTERS, MB_ICONEXCLAMATION);
         return;
     }
-    std::memset(s.title, 0, TITLE_SIZE);
-    std::memcpy(s.title, buffer, strnlen(buffer, TITLE_EDIT_LIMIT));
+    std::string bytes;
+    std::string missing;
+    if (!utf8ToWindows1252(typed, bytes, &missing)) {
+        typed = windows1252ToUtf8(bytes);
+        SetDlgItemText(view, AMORT_TITLE_EDIT, typed.c_str());
+        showMessageText(shell, std::string(loadString(IDS_TITLE_CHARACTERS_LEFT_OUT)) + missing,
+                        MB_ICONEXCLAMATION);
+    }
+    std::memset(s.title, 0, sizeof s.title);
+    std::memcpy(s.title, typed.data(), std::min(typed.size(), sizeof s.title - 1));
+    shell.calculationSaved = 0;
 }
 
 HFONT listFont(HWND list)
@@ -139,22 +159,23 @@ void drawRow(ShellState& shell, const DRAWITEMSTRUCT& item)
     const ScheduleColumns& c = scheduleWindowsState().scheduleColumns;
     HDC dc = item.hDC;
     const RECT& r = item.rcItem;
+    // Numbers too wide for their columns move right, so that no two run together.
+    const RowPlacement at = placeScheduleRow(row, c, int(r.right - r.left));
     HGDIOBJ old = SelectObject(dc, listFont(item.hwndItem));
     // The background is painted already; the texts only add their glyphs.
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     if (row.layout == ScheduleRowLayout::Total) {
         TextOut(dc, r.left + 3, r.top, row.label, -1);
     } else {
-        drawRight(dc, r, row.layout == ScheduleRowLayout::Principal ? c.principalNumberRight : c.numberRight,
-                  row.number, c.advances);
+        drawRight(dc, r, at.numberRight, unpadded(row.number), c.advances);
         if (row.date[0])
-            ExtTextOut(dc, r.left + c.dateLeft, r.top, 0, nullptr, row.date, DATE_TEXT_LENGTH, DATE_ADVANCES);
-        drawRight(dc, r, c.rateRight, row.rate, c.advances);
-        drawRight(dc, r, c.balanceRight, row.balance, c.advances);
+            ExtTextOut(dc, r.left + at.dateLeft, r.top, 0, nullptr, row.date, DATE_TEXT_LENGTH, DATE_ADVANCES);
+        drawRight(dc, r, at.rateRight, unpadded(row.rate), c.advances);
+        drawRight(dc, r, at.balanceRight, unpadded(row.balance), c.advances);
     }
-    drawRight(dc, r, c.amountRight, row.amount, c.advances);
-    drawRight(dc, r, c.interestRight, row.interest, c.advances);
-    drawRight(dc, r, c.principalRight, row.principal, c.advances);
+    drawRight(dc, r, at.amountRight, unpadded(row.amount), c.advances);
+    drawRight(dc, r, at.interestRight, unpadded(row.interest), c.advances);
+    drawRight(dc, r, at.principalRight, unpadded(row.principal), c.advances);
     SetBkMode(dc, oldMode);
     SelectObject(dc, old);
 }
@@ -230,7 +251,7 @@ LRESULT onCommand(ShellState& shell, HWND view, int id, UINT code)
         if (code == EN_SETFOCUS)
             prepareFieldForEditing(view, AMORT_TITLE_EDIT);
         else if (code == EN_KILLFOCUS)
-            readTitle(shell, view);
+            readTitle(view, shell);
         return TRUE;
     default:
         return FALSE;
@@ -256,6 +277,12 @@ LRESULT AMORT_MSGPROC(HWND view, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_REFILL_SCHEDULE:
         refill(shell, view, lParam);
+        return TRUE;
+    case WM_USER:
+        // File > Open loaded another calculation while the view is shown.
+        if (wParam != SCHEDREQ_REFRESH_AFTER_LOAD)
+            return FALSE;
+        refreshScheduleView();
         return TRUE;
     case WM_DRAWITEM: {
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
@@ -321,7 +348,7 @@ void closeScheduleWindows(ShellState& shell)
 {
     HWND view = shell.scheduleWindow;
     if (view && GetFocus() == GetDlgItem(view, AMORT_TITLE_EDIT))
-        readTitle(shell, view);
+        readTitle(view, shell);
     if (shell.assumptionsWindow) {
         DestroyWindow(shell.assumptionsWindow);
         shell.assumptionsWindow = nullptr;

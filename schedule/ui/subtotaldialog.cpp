@@ -2,6 +2,7 @@
 // has checked them; then they are stored and the subtotal rows rebuilt, which refills an open
 // schedule view.
 #include <string>
+#include <tuple>
 
 #include "engine/calculation.h"
 #include "input/datetext.h"
@@ -94,7 +95,16 @@ void ok(ShellState& shell, HWND dialog)
             SetFocus(focus);
         return;
     }
+    const CalcState& s = shell.calc.state;
+    const auto settings = [&s] {
+        return std::tuple(s.subtotalFrequency, s.subtotalBase, s.fiscalYearEndMonth,
+                          s.fiscalYearEndDay, s.fiscalYearEnd);
+    };
+    const auto before = settings();
     storeSubtotalSettings(shell.calc, own.subtotalPending);
+    // The settings are part of the calculation's file: a change is not saved yet.
+    if (settings() != before)
+        shell.calculationSaved = 0;
     finish(shell, dialog, 1);
 }
 

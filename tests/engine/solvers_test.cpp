@@ -125,6 +125,47 @@ TEST(Solvers, NumberOfPaymentsWholeOrFractional)
     EXPECT_NEAR(lastEntry(s.calc).balance, -0.015, 0.002) << "twelve payments of 88.85 overpay";
 }
 
+// A number of deposits whose schedule misses the future value is no answer: without deposits
+// a plan at 6 % never grows from 0 to 500 nor shrinks from 1,000 to 500, and the search only
+// stops where nothing moves. Message 323 says so and nothing is shown as a result; a plan that
+// reaches its future value still gets its number, with a schedule that closes.
+TEST(Solvers, ANumberOfDepositsThatMissesTheFutureValueIsNoResult)
+{
+    struct Row {
+        double principal, deposit, futureValue;
+        bool reached;
+    } rows[] = {
+        {0, 0, 500, false},
+        {1000, 0, 500, false},
+        {0, 100, 5000, true},
+    };
+    for (const Row& r : rows) {
+        LoanTerms terms;
+        terms.kind = KIND_SAVINGS_INVESTMENT;
+        terms.periods = 0;
+        terms.annualRate = 6;
+        terms.principal = r.principal;
+        terms.payment = r.deposit;
+        terms.balloon = r.futureValue;
+        terms.day = 17, terms.month = 12, terms.year = 2026;
+        Solve s(terms, VAR_PERIODS);
+        SCOPED_TRACE(testing::Message() << r.principal << ", " << r.deposit << ", " << r.futureValue);
+        if (r.reached) {
+            EXPECT_NE(s.hooks.calculationState(), CALCSTATE_REQUIRED);
+            ASSERT_EQ(s.hooks.solveResults.size(), 1u);
+            EXPECT_EQ(s.hooks.solveResults[0].success, 1);
+            EXPECT_LT(std::fabs(s.closingGap()), 0.01);
+            EXPECT_TRUE(s.hooks.messages.empty());
+            continue;
+        }
+        EXPECT_EQ(s.result, 1) << "no result";
+        EXPECT_TRUE(s.hooks.solveResults.empty());
+        ASSERT_EQ(s.hooks.messages.size(), 1u);
+        EXPECT_EQ(s.hooks.messages[0].stringId, 323);
+        EXPECT_EQ(s.hooks.calculationState(), CALCSTATE_REQUIRED);
+    }
+}
+
 // 20,000 at 9 % with actual days, monthly compounding, weekly payments in arrears of 166.25 and
 // a balloon of 5,000 from 15 January 1993: just over 104 weeks, the last small payment paying
 // one more week's interest on the balloon.

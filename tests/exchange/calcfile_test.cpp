@@ -1,5 +1,6 @@
 // The calculation file: layout, round trip, the entry limits and a reader that refuses every
 // file this system could not have written.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -185,6 +186,64 @@ TEST(CalculationFile, ReadsBackEveryFieldAndWritesTheSameBytesAgain)
     EXPECT_EQ(opened.state.ratePerSchedule, 0);
 
     EXPECT_EQ(fileBytes(opened), first);
+}
+
+// Titles go into the file in Windows-1252, one byte a character, so 50 accented letters fit
+// and a file is the original's byte for byte. Reading takes the original's titles and the
+// UTF-8 titles this program wrote before; a character with no place in the code page is left
+// out of the file.
+TEST(CalculationFile, TitlesAreWindows1252InTheFileAndUtf8InTheProgram)
+{
+    const std::string fiftyE = [] {
+        std::string t;
+        for (int i = 0; i < 50; ++i)
+            t += "\xc3\xa9";
+        return t;
+    }();
+    const struct {
+        const char* what;
+        std::string title;        // in the program
+        std::string inFile;       // the file's bytes up to the terminator
+    } cases[] = {
+        {"accents", "Caf\xc3\xa9 cr\xc3\xa8me", "Caf\xe9 cr\xe8me"},
+        {"fifty accented letters", fiftyE, std::string(50, '\xe9')},
+        {"the euro, curly quotes and an en dash", "\xe2\x82\xac 5 \xe2\x80\x9cnet\xe2\x80\x9d \xe2\x80\x93 \xc5\x93",
+         "\x80 5 \x93net\x94 \x96 \x9c"},
+        {"ASCII", "Office lease", "Office lease"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Calculation calc = sampleCalculation(2);
+        std::memset(calc.state.title, 0, sizeof calc.state.title);
+        std::memcpy(calc.state.title, c.title.data(), c.title.size());
+        std::vector<uint8_t> b = fileBytes(calc);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data() + 6)), c.inFile);
+        Calculation back;
+        ASSERT_EQ(readBytes(back, b), 1);
+        EXPECT_EQ(std::string(back.state.title), c.title);
+
+        // A title this program wrote as UTF-8 before reads the same.
+        std::fill(b.begin() + 6, b.begin() + 57, 0);
+        if (c.title.size() <= 50) {
+            std::memcpy(b.data() + 6, c.title.data(), c.title.size());
+            Calculation old;
+            ASSERT_EQ(readBytes(old, b), 1);
+            EXPECT_EQ(std::string(old.state.title), c.title);
+        }
+    }
+
+    // A byte that names nothing reads as the replacement character; a character the code page
+    // lacks is left out of the file.
+    Calculation calc = sampleCalculation(2);
+    std::vector<uint8_t> b = fileBytes(calc);
+    std::fill(b.begin() + 6, b.begin() + 57, 0);
+    std::memcpy(b.data() + 6, "A\x81Z", 3);
+    ASSERT_EQ(readBytes(calc, b), 1);
+    EXPECT_EQ(std::string(calc.state.title), "A\xef\xbf\xbdZ");
+    std::memset(calc.state.title, 0, sizeof calc.state.title);
+    std::strcpy(calc.state.title, "\xce\xa9 ohms \xc3\xa9");
+    b = fileBytes(calc);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data() + 6)), " ohms \xe9");
 }
 
 TEST(CalculationFile, HoldsAtMost1161Entries)

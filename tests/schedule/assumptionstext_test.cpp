@@ -67,6 +67,21 @@ TEST_F(Assumptions, FullFillOfALoan)
     EXPECT_EQ(l.at(ASSUME_PRINCIPAL_LABEL), "Initial Principal:");
 }
 
+// The panel shows money and the rate as the report and the fields do: exact halves away from
+// zero.
+TEST_F(Assumptions, ExactHalvesRoundAwayFromZero)
+{
+    calc.state.principal = 1000.125;
+    calc.state.payment = -0.375;
+    calc.state.balloon = 0.625;
+    calc.state.annualRate = 12.0625;
+    const std::map<int, std::string> v = byId(assumptionValues(calc));
+    EXPECT_EQ(v.at(ASSUME_PRINCIPAL), "$1000.13      ");
+    EXPECT_EQ(v.at(ASSUME_PAYMENT), "$-0.38        ");
+    EXPECT_EQ(v.at(ASSUME_BALLOON), "$0.63         ");
+    EXPECT_EQ(v.at(ASSUME_RATE), "12.063 %");
+}
+
 TEST_F(Assumptions, OptionWordsAndVaryingValues)
 {
     CalcState& s = calc.state;

@@ -479,6 +479,25 @@ TEST_F(Head, RateFormsAndRuleOf78)
     EXPECT_EQ(got[6], "Payment Mode:        In Arrears     Amortization Method:    Rule of 78's");
 }
 
+// Money in the assumptions block rounds as the rows and the calculator's fields do: an exact
+// halfway value (1000.125, 0.625 and 12.0625 % are binary fractions) goes away from zero.
+TEST_F(Head, AssumptionsRoundExactHalvesAwayFromZero)
+{
+    loan();
+    calc.state.principal = 1000.125;
+    calc.state.payment = -0.375;
+    calc.state.balloon = 0.625;
+    calc.state.annualRate = 12.0625;
+    std::string text;
+    ReportMemorySink sink(text);
+    ASSERT_EQ(writeReportHeader(calc, REPORT_ASSUMPTIONS, sink, false), 1);
+    const std::vector<std::string> got = lines(text);
+    EXPECT_EQ(got[2], "Start Interest:      Jan 15, 1993   Interest Rate:          12.063%");
+    EXPECT_EQ(got[3], "Payment Freq.:       Monthly        Initial Principal:      $1000.13      ");
+    EXPECT_EQ(got[4], "Compound Freq.:      Monthly        Payment Amount:         $-0.38        ");
+    EXPECT_EQ(got[5], "Days in Mo./Yr.:     Actual No.     Balloon:                $0.63         ");
+}
+
 TEST_F(Head, ASavingsHeadWithPerScheduleValues)
 {
     CalcState& s = calc.state;
@@ -541,6 +560,28 @@ TEST_F(Head, ATitleOfItsOwnIsKept)
     ASSERT_EQ(writeReportHeader(calc, REPORT_ASSUMPTIONS, sink, true), 1);
     EXPECT_EQ(lines(text)[1], std::string(33, ' ') + "Ben's boat");
     EXPECT_STREQ(calc.state.title, "Ben's boat");
+}
+
+// A title is centred by its characters, however many bytes an accented letter takes.
+TEST_F(Head, ATitleIsCentredByCharacters)
+{
+    loan();
+    const struct {
+        const char* title;
+        size_t spaces;
+    } cases[] = {
+        {"Caf\xc3\xa9 cr\xc3\xa8me", 33},                  // 10 characters in 12 bytes
+        {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", 35},  // 6 in 12
+        {"Ben's boat", 33},
+    };
+    for (const auto& c : cases) {
+        std::memset(calc.state.title, 0, sizeof calc.state.title);
+        std::strcpy(calc.state.title, c.title);
+        std::string text;
+        ReportMemorySink sink(text);
+        ASSERT_EQ(writeReportHeader(calc, REPORT_ASSUMPTIONS, sink, true), 1);
+        EXPECT_EQ(lines(text)[1], std::string(c.spaces, ' ') + c.title);
+    }
 }
 
 struct RecordingPrinter : ReportPrinterSink {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/calculation.h"
 #include "schedule/schedulerows.h"
@@ -240,3 +241,110 @@ TEST(RefillPlacement, SelectionAndTopRow)
 }
 
 }  // namespace
+
+namespace {
+
+// A proportional font like the list's: 6-pixel digits, a 3-pixel point and space, a wide plus
+// and "PRIN" wider than "8888"; the columns of its sample widths.
+ScheduleColumns proportionalColumns()
+{
+    ScheduleColumns c = scheduleColumns({24, 63, 57, 39, 57, 63});
+    NumberAdvances& a = c.advances;
+    for (char digit = '0'; digit <= '9'; ++digit)
+        a.hundredths[static_cast<unsigned char>(digit)] = 600;
+    a.hundredths['.'] = 300;
+    a.hundredths[' '] = 300;
+    a.hundredths['-'] = 400;
+    a.hundredths['e'] = 600;
+    a.hundredths['+'] = 700;
+    for (const char* c2 = "PRNTOALSUBGD"; *c2; ++c2)
+        a.hundredths[static_cast<unsigned char>(*c2)] = 800;
+    a.hundredths['I'] = 300;
+    a.hundredths[':'] = 300;
+    return c;
+}
+
+struct Drawn {
+    const char* what;
+    int left;
+    int right;
+    int gap;  // the least blank before it
+};
+
+// The texts of a placed row, left to right, as the view draws them.
+std::vector<Drawn> drawnTexts(const ScheduleRowText& t, const ScheduleColumns& c, const RowPlacement& p)
+{
+    const int space = c.advances.width(" ");
+    std::vector<Drawn> out;
+    auto number = [&](const char* what, const char* text, int right, int gap) {
+        if (text[0])
+            out.push_back({what, right - c.advances.width(unpadded(text)), right, gap});
+    };
+    if (t.layout == ScheduleRowLayout::Total) {
+        out.push_back({"label", 3, 3 + c.advances.width(t.label), 0});
+    } else {
+        number("number", t.number, p.numberRight, 0);
+        if (t.date[0])
+            out.push_back({"date", p.dateLeft, p.dateLeft + DATE_WIDTH, 2});
+    }
+    number("amount", t.amount, p.amountRight, t.layout == ScheduleRowLayout::Total ? space : 1);
+    number("interest", t.interest, p.interestRight, space);
+    number("rate", t.rate, p.rateRight, space);
+    number("principal", t.principal, p.principalRight, space);
+    number("balance", t.balance, p.balanceRight, space);
+    return out;
+}
+
+}  // namespace
+
+// No two texts of a row touch, none starts left of the list, none ends past it, and a row whose
+// numbers fit is drawn at the columns' edges.
+TEST_F(Rows, NumbersTooWideForTheirColumnsMoveRightAndNeverTouch)
+{
+    const ScheduleColumns c = proportionalColumns();
+    ScheduleEntry total{};
+    total.flags = ENTRY_SUBTOTAL;
+    total.payment = 1572277.92;
+    total.interest = 1322277.92;
+    ScheduleEntry prin = ordinary(0, 12345678.0, 5, 2000);
+    prin.flags = ENTRY_PRINCIPAL;
+    prin.paymentNumber = 0;
+    ScheduleEntry widest = ordinary(-99999999.99, -9999999.99, -999.999, -99999999.99);
+    widest.paymentNumber = 1161;
+    struct Case {
+        const char* what;
+        ScheduleEntry entry;
+        int listWidth;
+        bool atTheEdges;
+    };
+    const Case cases[] = {
+        {"an ordinary row", ordinary(1234.56, 12.5, 10.5, 98765.43), 420, true},
+        {"the total of a long loan", total, 420, false},
+        {"an exponent beside a small amount", ordinary(380.32, 12345678.0, 5, 1000), 420, false},
+        {"a wide PRIN and a fixed interest of eight digits", prin, 420, false},
+        {"every number at its widest", widest, 420, false},
+        {"wide numbers pulled back from the list's right border",
+         ordinary(-99999999.99, -9999999.99, 5, -99999999.99), 395, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const ScheduleRowText t = row(k.entry);
+        const RowPlacement p = placeScheduleRow(t, c, k.listWidth);
+        const std::vector<Drawn> drawn = drawnTexts(t, c, p);
+        ASSERT_GE(drawn.size(), 3u);
+        EXPECT_GE(drawn.front().left, 1) << drawn.front().what;
+        EXPECT_LE(drawn.back().right, k.listWidth - 1) << drawn.back().what;
+        for (size_t i = 1; i < drawn.size(); ++i)
+            EXPECT_GE(drawn[i].left - drawn[i - 1].right, drawn[i].gap)
+                << drawn[i - 1].what << " and " << drawn[i].what;
+        if (k.atTheEdges) {
+            EXPECT_EQ(p.numberRight, c.numberRight);
+            EXPECT_EQ(p.dateLeft, c.dateLeft);
+            EXPECT_EQ(p.amountRight, c.amountRight);
+            EXPECT_EQ(p.interestRight, c.interestRight);
+            EXPECT_EQ(p.rateRight, c.rateRight);
+            EXPECT_EQ(p.principalRight, c.principalRight);
+            EXPECT_EQ(p.balanceRight, c.balanceRight);
+        }
+    }
+}

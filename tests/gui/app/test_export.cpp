@@ -241,6 +241,40 @@ TEST_F(ExportTest, AMissingWordProcessorIsToldAndTheTextFileStays)
     EXPECT_EQ(boxes()[2].text, "Could not locate Microsoft Word for Windows.");
 }
 
+// Without a word processor of its own the program hands the file to the desktop's opener; an
+// opener that finds no program for it (status 3) or fails (any other) is told, never silent.
+TEST_F(ExportTest, AnOpenerThatCannotOpenTheReportIsTold)
+{
+    onlyOnPath();
+    validSchedule(12);
+    struct Row {
+        int status;
+        UINT command;
+        const char* message;  // nullptr: started, nothing to tell
+    } rows[] = {
+        {3, IDM_EXPORT_WRITE, "Could not locate Microsoft Windows Write."},
+        {3, IDM_EXPORT_WORD, "Could not locate Microsoft Word for Windows."},
+        {4, IDM_EXPORT_WRITE, "Error opening Microsoft Windows Write."},
+        {1, IDM_EXPORT_WORD, "Error opening Microsoft Word for Windows."},
+        {0, IDM_EXPORT_WORD, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.status << ", " << row.command);
+        const fs::path opener = bin_ / "xdg-open";
+        std::ofstream(opener) << "#!/bin/sh\nexit " << row.status << "\n";
+        fs::permissions(opener, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+        fs::remove(path("ns_file.txt"));
+        boxes_.clear();
+        exportTo(row.command, row.message ? std::vector<int> {IDOK} : std::vector<int> {});
+        ASSERT_EQ(boxes().size(), row.message ? 2u : 1u);
+        if (row.message) {
+            EXPECT_EQ(boxes()[1].text, row.message);
+            EXPECT_EQ(boxes()[1].style & 0xF0, UINT(MB_ICONEXCLAMATION));
+        }
+        EXPECT_EQ(readFile(path("ns_file.txt")), fileReportOf(shell().calc));
+    }
+}
+
 TEST_F(ExportTest, AnExistingFileIsReplacedOnlyAfterYesAndTheQuestionNamesItsPath)
 {
     const fs::path folder = fs::path(path("Mixed Case"));
