@@ -9,6 +9,7 @@
 #include "input/datetext.h"
 #include "resources/stringids.h"
 #include "resources/stringtable.h"
+#include "schedule/numbertext.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ std::string printed(const char* format, ...)
     char buffer[96];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    vformatNumbers(buffer, sizeof buffer, format, args);
     va_end(args);
     return buffer;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "engine/calculation.h"
 #include "engine/schedulestore.h"
@@ -29,7 +30,7 @@ int16_t edge(int value)
 template <size_t N>
 void fixed(char (&out)[N], double value, int width)
 {
-    std::snprintf(out, N, "%*.2f", width, value);
+    formatNumbers(out, N, "%*.2f", width, value);
 }
 
 // The fixed form up to limit, above it the exponent form.
@@ -45,7 +46,10 @@ void amount(char (&out)[N], double value, int width, double limit, int expWidth,
 template <size_t N>
 void rate(char (&out)[N], double percent)
 {
-    std::snprintf(out, N, std::fabs(percent) >= RATE_ONE_DECIMAL ? "%6.1f" : "%6.3f", percent);
+    if (std::fabs(percent) >= RATE_ONE_DECIMAL)
+        formatNumbers(out, N, "%6.1f", percent);
+    else
+        formatNumbers(out, N, "%6.3f", percent);
 }
 
 }  // namespace
