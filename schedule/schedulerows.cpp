@@ -153,3 +153,32 @@ RefillPlacement placeRefill(uint16_t previous, int count, int oldTop)
         p.top = p.selection - 7;
     return p;
 }
+
+std::string scheduleRowReading(const ScheduleRowText& row)
+{
+    std::string out;
+    auto add = [&out](const char* text) {
+        std::string_view t(text);
+        const size_t first = t.find_first_not_of(' ');
+        if (first == std::string_view::npos)
+            return;
+        t = t.substr(first, t.find_last_not_of(' ') - first + 1);
+        if (!out.empty())
+            out += ' ';
+        out += t;
+    };
+    if (row.layout == ScheduleRowLayout::Total) {
+        add(row.label);
+    } else {
+        add(row.number);
+        add(row.date);
+    }
+    add(row.amount);
+    add(row.interest);
+    if (row.layout != ScheduleRowLayout::Total)
+        add(row.rate);
+    add(row.principal);
+    if (row.layout != ScheduleRowLayout::Total)
+        add(row.balance);
+    return out;
+}

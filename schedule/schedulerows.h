@@ -35,6 +35,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct Calculation;
 
@@ -103,6 +104,10 @@ struct ScheduleRowText {
 // The texts of entry index. An index not below count sets 0x0100, unreachable entries 0x0001;
 // both give false and leave the row blank.
 bool formatScheduleRow(Calculation& calc, int index, ScheduleRowText& row);
+
+// The row as one line, the way a screen reader reads it: its texts in the order drawn, without
+// their padding, one blank between them ("12 Jan 15, 1994 250.00 120.50 7.500 129.50 19012.40").
+std::string scheduleRowReading(const ScheduleRowText& row);
 
 // Where a refill puts the selection and the top row. previous is the list's selection before
 // the refill as a 16-bit number (0xFFFF when there was none), 0 when the refill asks for the

@@ -5,7 +5,9 @@
 #include "exchange/ui/ddeserver.h"
 #include "exchange/ui/printing.h"
 #include "input/ui/calculatorpanel.h"
+#include "platform/accessible.h"
 #include "platform/platform.h"
+#include "platform/shellapi.h"
 #include "resources/calculatordialogs.h"
 #include "resources/menus.h"
 #include "resources/scheduleids.h"
@@ -49,8 +51,11 @@ void applyCalcStateEffects(ShellState& shell, const CalcStateEffects& fx)
         EnableMenuItem(GetMenu(shell.mainWindow), IDM_CLEAR_CALCULATOR, MF_BYCOMMAND | MF_ENABLED);
     if (fx.focusPaymentButton)
         shell.focusPaymentButton = 1;
-    if (fx.statusTextChanged)
+    if (fx.statusTextChanged) {
         shell.statusBar.setText(CalcStateMachine::statusText(fx.statusTextId));
+        // A screen reader hears of the new state as a change of the status bar.
+        setAccessibleStatus(shell.mainWindow, shell.statusBar.bar(), shell.statusBar.text());
+    }
     if (fx.invalidate)
         InvalidateRect(shell.mainWindow, nullptr, FALSE);
     if (fx.updateNow)
@@ -85,6 +90,7 @@ LRESULT onRequest(ShellState& shell, WPARAM code)
         return openStartupFile(shell);
     case MAINREQ_LAYOUT_STATUS_BAR:
         shell.statusBar.layout(shell.mainWindow);
+        setAccessibleStatus(shell.mainWindow, shell.statusBar.bar(), shell.statusBar.text());
         shell.startedMinimized = 0;
         InvalidateRect(shell.mainWindow, nullptr, TRUE);
         break;
@@ -239,6 +245,14 @@ LRESULT WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_INITMENU:
         enableMenuItems(shell, reinterpret_cast<HMENU>(wParam));
         return 0;
+    case WM_DROPFILES: {
+        const HDROP drop = reinterpret_cast<HDROP>(wParam);
+        const std::string path = dragQueryFile(drop, 0);
+        DragFinish(drop);
+        if (!path.empty() && !shell.calc.state.computing)
+            openDroppedCalculation(shell, path);
+        return 0;
+    }
     case WM_USER:
         return onRequest(shell, wParam);
     case WM_CALCSTATE:

@@ -6,7 +6,9 @@
 #include "exchange/ui/printing.h"
 #include "input/ui/calculatorpanel.h"
 #include "platform/ddetransport.h"
+#include "platform/accessible.h"
 #include "platform/platform.h"
+#include "platform/shellapi.h"
 #include "platform/qtinterop.h"
 #include "resources/calculatordialogs.h"
 #include "resources/menus.h"
@@ -173,6 +175,8 @@ int Program::start(const Startup& startup)
         MessageBox(nullptr, text.c_str(), nullptr, MB_ICONEXCLAMATION);
         return 2;
     }
+    // A calculation file dropped from the file manager opens as File > Open would open it.
+    DragAcceptFiles(shell.mainWindow, TRUE, "nsb");
     std::string linkReason;
     if (!ddeStartListening(&linkReason))
         std::fprintf(stderr, "nsumwisese: other programs cannot reach this one: %s\n",
@@ -185,6 +189,7 @@ int Program::start(const Startup& startup)
     if (line.skipIntro) {
         ShowWindow(shell.mainWindow, SW_HIDE);
         shell.statusBar.layout(shell.mainWindow);
+        setAccessibleStatus(shell.mainWindow, shell.statusBar.bar(), shell.statusBar.text());
         createCalculatorView(shell);
         shell.startedMinimized = 0;
         InvalidateRect(shell.mainWindow, nullptr, TRUE);
@@ -197,6 +202,7 @@ int Program::start(const Startup& startup)
         shell.startedMinimized = 0;
         ShowWindow(shell.mainWindow, SW_HIDE);
         shell.statusBar.layout(shell.mainWindow);
+        setAccessibleStatus(shell.mainWindow, shell.statusBar.bar(), shell.statusBar.text());
         InvalidateRect(shell.mainWindow, nullptr, TRUE);
         shell.introWindow = CreateWindow(std::string(loadString(IDS_INTRO_CLASS)).c_str(), "",
                                          WS_POPUP | WS_VISIBLE, 0, 0, INTRO_WIDTH, INTRO_HEIGHT,

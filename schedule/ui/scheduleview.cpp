@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/schedulestore.h"
+#include "platform/accessible.h"
 #include "platform/platform.h"
 #include "resources/scheduledialogs.h"
 #include "resources/stringids.h"
@@ -247,6 +248,14 @@ LRESULT AMORT_MSGPROC(HWND view, UINT message, WPARAM wParam, LPARAM lParam)
         if (!item || item->CtlID != AMORT_LIST)
             return FALSE;
         drawItem(shell, *item);
+        return TRUE;
+    }
+    case WM_GETITEMTEXT: {
+        auto* item = reinterpret_cast<ITEMTEXTSTRUCT*>(lParam);
+        ScheduleRowText row;
+        if (!item || item->CtlID != AMORT_LIST || !formatScheduleRow(shell.calc, int(item->itemData), row))
+            return FALSE;
+        item->text = scheduleRowReading(row);
         return TRUE;
     }
     case WM_COMMAND:
