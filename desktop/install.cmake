@@ -107,8 +107,7 @@ set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 # The window's fonts, and the Wayland platform of Qt for Wayland desktops (without it Qt goes
 # through XWayland).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, qt6-wayland")
-# The libraries are private (lib/nsumwise): the package's own maintainer scripts stand in for
-# the ldconfig calls CPack would write for libraries under /usr/lib.
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${NS_DESKTOP}/debian/postinst ${NS_DESKTOP}/debian/postrm)
-set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The libraries are private (lib/nsumwise): the ldconfig calls CPack writes for libraries under
+# /usr/lib are taken out of the finished package again.
+set(CPACK_POST_BUILD_SCRIPTS ${NS_DESKTOP}/debian/drop-ldconfig.cmake)
 include(CPack)
