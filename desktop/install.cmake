@@ -9,6 +9,7 @@
 #   share/icons/hicolor/<size>/apps/nsumwisese.png and scalable/apps/nsumwisese.svg
 #   share/mime/packages/nsumwise.xml        the calculation file type
 #   share/man/man1/nsumwise-cli.1.gz, nsumwisese.1.gz
+#   share/doc/nsumwise/copyright, changelog.gz   the package's copyright file and changelog
 #
 # The rules name targets only when they exist, so a build without the window program installs
 # the command-line tool alone.
@@ -71,6 +72,17 @@ endforeach()
 add_custom_target(ns_man_pages ALL DEPENDS ${man_pages})
 install(FILES ${man_pages} DESTINATION share/man/man1)
 
+# The Debian package's own documents: the copyright file (machine-readable) and the changelog,
+# compressed as Debian keeps it, in share/doc/nsumwise.
+set(ns_changelog ${CMAKE_BINARY_DIR}/debian/changelog.gz)
+add_custom_command(OUTPUT ${ns_changelog}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/debian
+    COMMAND gzip -9nc ${NS_DESKTOP}/debian/changelog > ${ns_changelog}
+    DEPENDS ${NS_DESKTOP}/debian/changelog
+    COMMENT "Compressing the package's changelog")
+add_custom_target(ns_package_changelog ALL DEPENDS ${ns_changelog})
+install(FILES ${NS_DESKTOP}/debian/copyright ${ns_changelog} DESTINATION share/doc/nsumwise)
+
 # The Debian package: `cpack -G DEB` in the build folder. dpkg-shlibdeps turns the libraries the
 # programs link into the package's dependencies.
 set(CPACK_GENERATOR DEB)
@@ -78,11 +90,13 @@ set(CPACK_PACKAGE_NAME nsumwise)
 set(CPACK_PACKAGE_VENDOR "Norvale")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "loan, annuity and savings calculator with dated schedules")
+# The description's lines are wrapped as Debian's control files want them (at most 80 columns).
 set(CPACK_PACKAGE_DESCRIPTION
-    "Norvale Sumwise Special Edition calculates loans, annuities, savings and investments: it \
-solves for the number of payments, the interest rate, the principal, the payment or the balloon \
-and gives a dated schedule of every payment, deposit and compounding date. The package holds \
-the desktop program nsumwisese and the command-line tool nsumwise-cli.")
+    "Norvale Sumwise Special Edition calculates loans, annuities, savings and
+investments: it solves for the number of payments, the interest rate, the
+principal, the payment or the balloon and gives a dated schedule of every
+payment, deposit and compounding date. The package holds the desktop program
+nsumwisese and the command-line tool nsumwise-cli.")
 set(CPACK_PACKAGE_CONTACT "Norvale Sumwise developers <nsumwise@norvale.com>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
@@ -90,4 +104,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
+# The window's fonts, and the Wayland platform of Qt for Wayland desktops (without it Qt goes
+# through XWayland).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, qt6-wayland")
+# The libraries are private (lib/nsumwise): the ldconfig calls CPack writes for libraries under
+# /usr/lib are taken out of the finished package again.
+set(CPACK_POST_BUILD_SCRIPTS ${NS_DESKTOP}/debian/drop-ldconfig.cmake)
 include(CPack)

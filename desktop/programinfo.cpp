@@ -11,6 +11,22 @@ std::string windowProgramVersionText()
     return "nsumwisese (Norvale Sumwise Special Edition) " + std::string(programVersion()) + "\n";
 }
 
+std::string noDisplayText(const std::string& display, const std::string& waylandDisplay)
+{
+    std::string where;
+    if (display.empty() && waylandDisplay.empty())
+        where = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    else
+        where = "none could be reached (DISPLAY=" + (display.empty() ? std::string("unset") : display)
+              + ", WAYLAND_DISPLAY=" + (waylandDisplay.empty() ? std::string("unset") : waylandDisplay) + ")";
+    return "nsumwisese: Norvale Sumwise opens a window and needs a display (an X11 or Wayland\n"
+           "desktop session), but " + where + ".\n"
+           "Without a display, nsumwise-cli does the same calculations, for example:\n"
+           "    nsumwise-cli solve payment --principal 250000 --rate 6.5 --periods 360\n"
+           "    nsumwise-cli report FILE.nsb\n"
+           "See nsumwise-cli --help or man nsumwise-cli.\n";
+}
+
 std::string windowProgramHelpText(const fs::path& helpFile, const ConfigPlaces& places)
 {
     std::error_code error;

@@ -25,6 +25,11 @@ std::string windowProgramVersionText();
 
 std::string windowProgramHelpText(const std::filesystem::path& helpFile, const ConfigPlaces& places);
 
+// What the program says when it finds no display to open its window on (the DISPLAY and
+// WAYLAND_DISPLAY it was given, empty when unset): the window needs one, and nsumwise-cli does
+// the same calculations without.
+std::string noDisplayText(const std::string& display, const std::string& waylandDisplay);
+
 // The program's own options, when the arguments (after the program's name) are exactly one of
 // them; other command lines are the window program's.
 enum class InfoRequest { NONE, VERSION, HELP };

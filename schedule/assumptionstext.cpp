@@ -10,6 +10,7 @@
 #include "input/rounding.h"
 #include "resources/stringids.h"
 #include "resources/stringtable.h"
+#include "schedule/numbertext.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ std::string printed(const char* format, ...)
     char buffer[96];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    vformatNumbers(buffer, sizeof buffer, format, args);
     va_end(args);
     return buffer;
 }

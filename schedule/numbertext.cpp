@@ -5,13 +5,34 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <locale.h>
+
+int vformatNumbers(char* out, size_t size, const char* format, va_list args)
+{
+    // The C locale's numbers for this thread only, for the length of the call.
+    static const locale_t numbers = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    const locale_t previous = numbers ? uselocale(numbers) : locale_t(nullptr);
+    const int written = std::vsnprintf(out, size, format, args);
+    if (numbers)
+        uselocale(previous);
+    return written;
+}
+
+int formatNumbers(char* out, size_t size, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const int written = vformatNumbers(out, size, format, args);
+    va_end(args);
+    return written;
+}
 
 size_t formatExponent(char* out, size_t size, double value, int width, int precision)
 {
     if (size == 0)
         return 0;
     char printed[64];
-    std::snprintf(printed, sizeof printed, "%.*e", precision, value);
+    formatNumbers(printed, sizeof printed, "%.*e", precision, value);
 
     // Widen the exponent to three digits; infinities and NaN have none.
     char widened[72];

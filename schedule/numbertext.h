@@ -4,7 +4,14 @@
 #pragma once
 
 #include <cmath>
+#include <cstdarg>
 #include <cstddef>
+
+// vsnprintf with the point as the decimal mark whatever locale the process runs under: a desktop
+// program takes the user's locale, whose mark may be a comma ("6,500"), and every number this
+// system writes has one form only.
+int vformatNumbers(char* out, size_t size, const char* format, va_list args);
+int formatNumbers(char* out, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
 // printf's "%<width>.<precision>e" with at least three exponent digits. Writes at most size − 1
 // characters and a terminator into out; returns the number written.

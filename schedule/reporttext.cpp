@@ -98,7 +98,7 @@ void appendf(std::string& out, const char* format, ...)
     va_start(args, format);
     va_list copy;
     va_copy(copy, args);
-    const int n = std::vsnprintf(small, sizeof small, format, args);
+    const int n = vformatNumbers(small, sizeof small, format, args);
     va_end(args);
     if (n < 0) {
         va_end(copy);
@@ -109,7 +109,7 @@ void appendf(std::string& out, const char* format, ...)
     } else {
         const size_t at = out.size();
         out.resize(at + static_cast<size_t>(n) + 1);
-        std::vsnprintf(out.data() + at, static_cast<size_t>(n) + 1, format, copy);
+        vformatNumbers(out.data() + at, static_cast<size_t>(n) + 1, format, copy);
         out.resize(at + static_cast<size_t>(n));
     }
     va_end(copy);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/calculation.h"
@@ -30,7 +31,7 @@ int16_t edge(int value)
 template <size_t N>
 void fixed(char (&out)[N], double value, int width)
 {
-    std::snprintf(out, N, "%*.2f", width, value);
+    formatNumbers(out, N, "%*.2f", width, value);
 }
 
 // The fixed form up to limit, above it the exponent form.
@@ -46,7 +47,10 @@ void amount(char (&out)[N], double value, int width, double limit, int expWidth,
 template <size_t N>
 void rate(char (&out)[N], double percent)
 {
-    std::snprintf(out, N, std::fabs(percent) >= RATE_ONE_DECIMAL ? "%6.1f" : "%6.3f", percent);
+    if (std::fabs(percent) >= RATE_ONE_DECIMAL)
+        formatNumbers(out, N, "%6.1f", percent);
+    else
+        formatNumbers(out, N, "%6.3f", percent);
 }
 
 }  // namespace
@@ -272,4 +276,33 @@ RefillPlacement placeRefill(uint16_t previous, int count, int oldTop)
     else if (p.selection > 13)
         p.top = p.selection - 7;
     return p;
+}
+
+std::string scheduleRowReading(const ScheduleRowText& row)
+{
+    std::string out;
+    auto add = [&out](const char* text) {
+        std::string_view t(text);
+        const size_t first = t.find_first_not_of(' ');
+        if (first == std::string_view::npos)
+            return;
+        t = t.substr(first, t.find_last_not_of(' ') - first + 1);
+        if (!out.empty())
+            out += ' ';
+        out += t;
+    };
+    if (row.layout == ScheduleRowLayout::Total) {
+        add(row.label);
+    } else {
+        add(row.number);
+        add(row.date);
+    }
+    add(row.amount);
+    add(row.interest);
+    if (row.layout != ScheduleRowLayout::Total)
+        add(row.rate);
+    add(row.principal);
+    if (row.layout != ScheduleRowLayout::Total)
+        add(row.balance);
+    return out;
 }

@@ -35,6 +35,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct Calculation;
 
@@ -125,6 +126,10 @@ RowPlacement placeScheduleRow(const ScheduleRowText& row, const ScheduleColumns&
 
 // The text without the spaces that pad it on the left.
 const char* unpadded(const char* text);
+
+// The row as one line, the way a screen reader reads it: its texts in the order drawn, without
+// their padding, one blank between them ("12 Jan 15, 1994 250.00 120.50 7.500 129.50 19012.40").
+std::string scheduleRowReading(const ScheduleRowText& row);
 
 // Where a refill puts the selection and the top row. previous is the list's selection before
 // the refill as a 16-bit number (0xFFFF when there was none), 0 when the refill asks for the

@@ -11,6 +11,7 @@ PACKAGES=(
     fonts-dejavu-core fonts-liberation
     xvfb xauth x11-apps imagemagick openbox x11-utils xdotool
     desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl appstream dpkg-dev man-db
+    lintian locales
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -3,7 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-scripts/build.sh
+# Only the two programs with their libraries and the help file: the tests and benchmarks are
+# scripts/test.sh's.
+scripts/build.sh nsumwisese nsumwise-cli
 # The main job is the desktop program. Without a display it cannot open its window; the
 # command-line tool does the same calculation instead.
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then

@@ -8,6 +8,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -18,6 +19,47 @@ namespace {
 std::filesystem::path helpFile()
 {
     return programDataFile(runningProgramFile(), std::string(loadString(671)));
+}
+
+// What Qt says while it looks for a display. Without one it ends the program with a fatal
+// message ("Reinstalling the application may fix this problem") and an abort; the user gets
+// the plain reason and the command-line tool's name instead, and status 1. The other messages
+// of the start-up go on to where they went before, once the display is there.
+struct StartupMessage {
+    QtMsgType type;
+    std::string category;
+    QString text;
+};
+std::vector<StartupMessage> startupMessages;
+QtMessageHandler previousHandler = nullptr;
+
+std::string environmentValue(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+void startupMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtFatalMsg) {
+        std::fputs(noDisplayText(environmentValue("DISPLAY"), environmentValue("WAYLAND_DISPLAY")).c_str(), stderr);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    startupMessages.push_back({type, context.category ? context.category : "", text});
+}
+
+void endStartupMessages()
+{
+    qInstallMessageHandler(previousHandler);
+    for (const StartupMessage& message : startupMessages) {
+        const QMessageLogContext context(nullptr, 0, nullptr, message.category.c_str());
+        if (previousHandler)
+            previousHandler(message.type, context, message.text);
+        else
+            std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(message.type, context, message.text)));
+    }
+    startupMessages.clear();
 }
 
 }  // namespace
@@ -37,7 +79,9 @@ int main(int argc, char** argv)
         break;
     }
 
+    previousHandler = qInstallMessageHandler(startupMessageHandler);
     QApplication application(argc, argv);
+    endStartupMessages();
     initPlatform();
 
     std::error_code error;

@@ -5,7 +5,9 @@
 #include "exchange/ui/ddeserver.h"
 #include "exchange/ui/printing.h"
 #include "input/ui/calculatorpanel.h"
+#include "platform/windows/accessible.h"
 #include "platform/platform.h"
+#include "platform/system/shellapi.h"
 #include "resources/calculatordialogs.h"
 #include "resources/menus.h"
 #include "resources/scheduleids.h"
@@ -52,8 +54,11 @@ void applyCalcStateEffects(ShellState& shell, const CalcStateEffects& fx)
         EnableMenuItem(GetMenu(shell.mainWindow), IDM_CLEAR_CALCULATOR, MF_BYCOMMAND | MF_ENABLED);
     if (fx.focusPaymentButton)
         own.focusPaymentButton = 1;
-    if (fx.statusTextChanged)
+    if (fx.statusTextChanged) {
         own.statusBar.setText(CalcStateMachine::statusText(fx.statusTextId));
+        // A screen reader hears of the new state as a change of the status bar.
+        setAccessibleStatus(shell.mainWindow, own.statusBar.bar(), own.statusBar.text());
+    }
     if (fx.invalidate)
         InvalidateRect(shell.mainWindow, nullptr, FALSE);
     if (fx.updateNow)
@@ -95,6 +100,7 @@ LRESULT onRequest(ShellState& shell, WPARAM code)
         const std::string text = own.statusBar.text();
         own.statusBar.layout(shell.mainWindow);
         own.statusBar.setText(text);
+        setAccessibleStatus(shell.mainWindow, own.statusBar.bar(), own.statusBar.text());
         own.startedMinimized = 0;
         InvalidateRect(shell.mainWindow, nullptr, TRUE);
         break;
@@ -254,6 +260,14 @@ LRESULT WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_INITMENU:
         enableMenuItems(shell, reinterpret_cast<HMENU>(wParam));
         return 0;
+    case WM_DROPFILES: {
+        const HDROP drop = reinterpret_cast<HDROP>(wParam);
+        const std::string path = dragQueryFile(drop, 0);
+        DragFinish(drop);
+        if (!path.empty() && !shell.calc.state.computing)
+            openDroppedCalculation(shell, path);
+        return 0;
+    }
     case WM_USER:
         return onRequest(shell, wParam);
     case WM_CALCSTATE:

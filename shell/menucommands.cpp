@@ -137,6 +137,14 @@ void openCommand(ShellState& shell)
 
 }  // namespace
 
+void openDroppedCalculation(ShellState& shell, const std::string& path)
+{
+    if (!commitPendingEdit(shell) || !confirmDiscard(shell))
+        return;
+    const size_t slash = path.rfind('/');
+    openNamedCalculationFile(shell, path, slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
 bool saveCurrentCalculation(ShellState& shell, bool throughDialog)
 {
     const int state = int(SendMessage(shell.mainWindow, WM_CALCSTATE, CALCSTATE_QUERY, 0));

@@ -6,6 +6,8 @@
 
 #include "platform/types.h"
 
+#include <string>
+
 struct ShellState;
 
 // WM_INITMENU: enables and grays the items for the calculation's state and the view shown.
@@ -15,3 +17,6 @@ bool runMenuCommand(ShellState& shell, int command, LPARAM lParam);
 // Save (to the current file) or Save As: only a valid calculation whose schedule has enough
 // periods (else messages 950 and 353). True when the calculation is now in its file.
 bool saveCurrentCalculation(ShellState& shell, bool throughDialog);
+// A calculation file dropped on the window: opened as File > Open opens the chosen file, after
+// the same question about the calculation shown.
+void openDroppedCalculation(ShellState& shell, const std::string& path);

@@ -5,8 +5,10 @@
 #include "exchange/commandline.h"
 #include "exchange/ui/printing.h"
 #include "input/ui/calculatorpanel.h"
+#include "platform/windows/accessible.h"
 #include "platform/datalink/ddetransport.h"
 #include "platform/platform.h"
+#include "platform/system/shellapi.h"
 #include "platform/windows/qtinterop.h"
 #include "resources/calculatordialogs.h"
 #include "resources/menus.h"
@@ -183,6 +185,8 @@ int Program::start(const Startup& startup)
         MessageBox(nullptr, text.c_str(), nullptr, MB_ICONEXCLAMATION);
         return 2;
     }
+    // A calculation file dropped from the file manager opens as File > Open would open it.
+    DragAcceptFiles(shell.mainWindow, TRUE, "nsb");
     std::string linkReason;
     if (!ddeStartListening(&linkReason))
         std::fprintf(stderr, "nsumwisese: other programs cannot reach this one: %s\n",
@@ -195,6 +199,7 @@ int Program::start(const Startup& startup)
     if (line.skipIntro) {
         ShowWindow(shell.mainWindow, SW_HIDE);
         own.statusBar.layout(shell.mainWindow);
+        setAccessibleStatus(shell.mainWindow, own.statusBar.bar(), own.statusBar.text());
         createCalculatorView(shell);
         own.startedMinimized = 0;
         InvalidateRect(shell.mainWindow, nullptr, TRUE);
@@ -207,6 +212,7 @@ int Program::start(const Startup& startup)
         own.startedMinimized = 0;
         ShowWindow(shell.mainWindow, SW_HIDE);
         own.statusBar.layout(shell.mainWindow);
+        setAccessibleStatus(shell.mainWindow, own.statusBar.bar(), own.statusBar.text());
         InvalidateRect(shell.mainWindow, nullptr, TRUE);
         own.introWindow = CreateWindow(std::string(loadString(IDS_INTRO_CLASS)).c_str(), "",
                                        WS_POPUP | WS_VISIBLE, 0, 0, INTRO_WIDTH, INTRO_HEIGHT,

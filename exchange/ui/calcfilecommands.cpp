@@ -218,8 +218,11 @@ bool openCalculationFile(ShellState& shell)
                         MAKELPARAM(0, EN_SETFOCUS));
         return false;
     }
-    const std::string path = file.data();
-    const std::string title = name.data();
+    return openNamedCalculationFile(shell, file.data(), name.data());
+}
+
+bool openNamedCalculationFile(ShellState& shell, const std::string& path, const std::string& title)
+{
     shell.currentDirectory = folderOf(path);
 
     const bool hadSchedule = entriesReachable(shell.calc);

@@ -35,6 +35,9 @@ std::optional<ChosenFile> chooseSaveFile(ShellState& shell, SaveKind kind);
 
 // File > Open (after the unsaved-calculation question). True when a calculation was loaded.
 bool openCalculationFile(ShellState& shell);
+// What Open does with the file once chosen: path the whole path, title its name. A file
+// dropped on the window comes this way (after the unsaved-calculation question).
+bool openNamedCalculationFile(ShellState& shell, const std::string& path, const std::string& title);
 // File > Save: to the current file, or through Save As when there is none or it is gone.
 // True when the calculation was saved.
 bool saveCalculation(ShellState& shell);

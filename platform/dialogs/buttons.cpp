@@ -36,6 +36,7 @@ QWidget* makeButton(HWND hwnd, const QString& text, QWidget* parent)
     } else if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) {
         auto* radio = new QRadioButton(text, parent);
         radio->setAutoExclusive(false);
+        makeRadioAccessible(radio);
         button = radio;
     } else {
         auto* push = new QPushButton(text, parent);

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 using namespace platform_internal;
 
@@ -82,15 +83,21 @@ public:
     FileDialog(HWND owner, DWORD flags, bool save) : owner_(owner), flags_(flags), save_(save) {}
 
     const std::string& chosen() const { return chosen_; }
+    // The desktop's dialog closed on a choice the layer refused: it is shown again.
+    bool takeRetry() { return std::exchange(retry_, false); }
+    // Whether the desktop's own dialog shows (Qt builds no widgets of its own then).
+    bool native() const { return !testOption(QFileDialog::DontUseNativeDialog) && !findChild<QWidget*>(); }
 
 protected:
     void accept() override
     {
         const QStringList files = selectedFiles();
         if (files.isEmpty())
-            return;
+            return again();
         const QFileInfo info(files.first());
         if (info.isDir()) {
+            if (native())
+                return again();
             QFileDialog::accept();   // opens the folder
             return;
         }
@@ -99,18 +106,18 @@ protected:
         if ((flags_ & OFN_PATHMUSTEXIST) && !info.absoluteDir().exists()) {
             ask(path + "\nPath does not exist.\nCheck the path and try again.", title,
                 MB_OK | MB_ICONEXCLAMATION);
-            return;
+            return again();
         }
         if ((flags_ & OFN_FILEMUSTEXIST) && !info.exists()) {
             ask(info.fileName().toStdString() +
                     "\nFile not found.\nCheck the file name and try again.",
                 title, MB_OK | MB_ICONEXCLAMATION);
-            return;
+            return again();
         }
         if (save_ && (flags_ & OFN_OVERWRITEPROMPT) && info.exists() &&
             ask(path + " already exists.\nDo you want to replace it?", title,
                 MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
-            return;
+            return again();
         chosen_ = path;
         QDialog::accept();
     }
@@ -123,6 +130,16 @@ protected:
     }
 
 private:
+    // Qt's own dialog stays up for another choice; the desktop's has closed already, so it ends
+    // here and is shown again.
+    void again()
+    {
+        if (!native())
+            return;
+        retry_ = true;
+        QDialog::reject();
+    }
+
     int ask(const std::string& text, const std::string& caption, UINT style)
     {
         return MessageBox(isLive(owner_) ? owner_ : nullptr, text.c_str(), caption.c_str(), style);
@@ -142,6 +159,7 @@ private:
     DWORD flags_;
     bool save_;
     std::string chosen_;
+    bool retry_ = false;
 };
 
 // F1 reaches the dialog's own key handler from whichever of its widgets has the focus: the
@@ -186,7 +204,10 @@ FileDialogRecord describe(const OPENFILENAME& ofn, bool save)
 
 void setUp(FileDialog& dialog, const FileDialogRecord& record, const OPENFILENAME& ofn)
 {
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // The desktop's own dialog (through the portal under Flatpak or Snap) where Qt's platform
+    // theme offers one, with its bookmarks and recent files; Qt's widget dialog otherwise, and
+    // whenever a test answers the dialogs.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, static_cast<bool>(common().answerer));
     dialog.setOption(QFileDialog::DontConfirmOverwrite);   // asked by the dialog's accept
     dialog.setWindowTitle(QString::fromStdString(record.title));
     dialog.setAcceptMode(record.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -281,26 +302,30 @@ BOOL runFileDialog(OPENFILENAME* ofn, bool save)
         finished = true;
         PostMessage(nullptr, WM_NULL, 0, 0);   // wakes the loop below
     });
-    dialog.show();
-    dialog.activateWindow();
-
     s.log.push_back(record);
     const size_t logIndex = s.log.size() - 1;
-    if (s.answerer) {
-        FileDialogRecord shown = record;
-        shown.dialog = &dialog;
-        s.answerer(shown);
-    }
-    MSG msg;
-    while (!finished) {
-        if (!GetMessage(&msg, nullptr, 0, 0)) {
-            PostQuitMessage(static_cast<int>(msg.wParam));   // the outer loop ends too
-            dialog.reject();
-            break;
+    bool quitting = false;
+    do {
+        finished = false;
+        dialog.show();
+        dialog.activateWindow();
+        if (s.answerer) {
+            FileDialogRecord shown = record;
+            shown.dialog = &dialog;
+            s.answerer(shown);
         }
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-    }
+        MSG msg;
+        while (!finished) {
+            if (!GetMessage(&msg, nullptr, 0, 0)) {
+                PostQuitMessage(static_cast<int>(msg.wParam));   // the outer loop ends too
+                quitting = true;
+                dialog.reject();
+                break;
+            }
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+    } while (dialog.takeRetry() && !quitting);
     qApp->removeEventFilter(&helpKeys);
     dialog.hide();
     if (reenable && isLive(ownerTop)) {

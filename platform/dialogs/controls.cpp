@@ -150,6 +150,8 @@ void setControlText(HWND hwnd, const std::string& text)
             linkMnemonicBuddy(hwnd);
         }
     }
+    if (hwnd->kind == WindowKind::Button || hwnd->kind == WindowKind::Static)
+        refreshAccessibleNames(hwnd->parent);
 }
 
 void applyControlColours(HWND hwnd)

@@ -44,6 +44,10 @@ private:
     HWND hwnd_;
 };
 
+// A radio button of the layer read as one by a screen reader (Qt's would read a radio button
+// the layer keeps exclusive itself as a check box); accessibility.cpp.
+void makeRadioAccessible(QWidget* radio);
+
 // Buttons and static texts (buttons.cpp).
 inline DWORD buttonType(HWND hwnd) { return hwnd->style & 0x0F; }
 QString staticText(const std::string& text, bool prefix);

@@ -228,6 +228,7 @@ HWND createFromTemplate(const DialogTemplate& dialog, HWND parent, DialogProc pr
         SendMessage(control, WM_SETFONT, reinterpret_cast<WPARAM>(hwnd->font), 0);
     }
     linkMnemonicBuddies(hwnd);
+    refreshAccessibleNames(hwnd);
     invalidateAll(hwnd, true);
     HWND first = firstTabStop(hwnd);
     LRESULT focusFirst = sendToWindow(hwnd, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), initParam);

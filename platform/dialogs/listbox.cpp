@@ -1,5 +1,6 @@
 // List boxes: rows of one height, owner-drawn through WM_DRAWITEM or texts, whole rows only
 // unless LBS_NOINTEGRALHEIGHT, and the LB_ messages.
+#include "platform/windows/accessible.h"
 #include "platform/dialogs/controlsinternal.h"
 
 #include <QCoreApplication>
@@ -199,10 +200,39 @@ private:
     HWND hwnd_;
 };
 
+// A row of an owner-drawn list without strings: a screen reader gets its text from the list's
+// parent, when it asks (WM_GETITEMTEXT).
+class OwnerDrawnItem : public QListWidgetItem {
+public:
+    explicit OwnerDrawnItem(HWND list) : list_(list) {}
+
+    QVariant data(int role) const override
+    {
+        if (role != Qt::AccessibleTextRole)
+            return QListWidgetItem::data(role);
+        if (!isLive(list_) || !list_->parent || !listWidget())
+            return QVariant();
+        ITEMTEXTSTRUCT request;
+        request.CtlID = static_cast<UINT>(list_->id);
+        request.itemID = static_cast<UINT>(listWidget()->row(this));
+        request.hwndItem = list_;
+        request.itemData = static_cast<DWORD>(QListWidgetItem::data(ITEM_DATA_ROLE).toUInt());
+        if (!SendMessage(list_->parent, WM_GETITEMTEXT, static_cast<WPARAM>(list_->id),
+                         reinterpret_cast<LPARAM>(&request)))
+            return QVariant();
+        return QString::fromStdString(request.text);
+    }
+    QListWidgetItem* clone() const override { return new OwnerDrawnItem(*this); }
+
+private:
+    HWND list_;
+};
+
 QListWidgetItem* makeItem(HWND hwnd, LPARAM lParam)
 {
-    auto* item = new QListWidgetItem;
-    if (hwnd->style & LBS_HASSTRINGS || !(hwnd->style & LBS_OWNERDRAWFIXED)) {
+    const bool strings = hwnd->style & LBS_HASSTRINGS || !(hwnd->style & LBS_OWNERDRAWFIXED);
+    QListWidgetItem* item = strings ? new QListWidgetItem : new OwnerDrawnItem(hwnd);
+    if (strings) {
         item->setText(QString::fromUtf8(lParam ? reinterpret_cast<const char*>(lParam) : ""));
         item->setData(ITEM_DATA_ROLE, 0u);
     } else {

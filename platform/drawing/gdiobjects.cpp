@@ -9,6 +9,9 @@
 #include <QFontMetrics>
 #include <QHash>
 
+#include <QPalette>
+
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -26,6 +29,27 @@ ResourceImages& images()
 {
     static ResourceImages r;
     return r;
+}
+
+// The system colours by COLOR_ index: the classic light ones until the desktop's are taken.
+std::array<COLORREF, 32>& systemColours()
+{
+    static std::array<COLORREF, 32> colours = [] {
+        std::array<COLORREF, 32> c{};
+        c[COLOR_WINDOW] = c[COLOR_HIGHLIGHTTEXT] = c[COLOR_BTNHIGHLIGHT] = RGB(255, 255, 255);
+        c[COLOR_HIGHLIGHT] = RGB(0, 0, 128);
+        c[COLOR_BTNFACE] = RGB(192, 192, 192);
+        c[COLOR_BTNSHADOW] = c[COLOR_GRAYTEXT] = RGB(128, 128, 128);
+        return c;
+    }();
+    return colours;
+}
+
+// The brushes of (HBRUSH)(COLOR_* + 1), made when first used.
+std::map<std::intptr_t, GdiObject*>& systemBrushes()
+{
+    static std::map<std::intptr_t, GdiObject*> brushes;
+    return brushes;
 }
 
 GdiObject* stockObject(int index)
@@ -115,18 +139,40 @@ HBRUSH resolveBrush(HBRUSH brush)
 {
     auto value = reinterpret_cast<std::intptr_t>(brush);
     if (value > 0 && value <= 64) {
-        static std::map<std::intptr_t, GdiObject*> systemBrushes;
-        auto found = systemBrushes.find(value);
-        if (found != systemBrushes.end())
+        auto& brushes = systemBrushes();
+        auto found = brushes.find(value);
+        if (found != brushes.end())
             return found->second;
         auto* object = new GdiObject;
         object->type = GdiObject::Brush;
         object->stock = true;
         object->color = colorOf(GetSysColor(static_cast<int>(value - 1)));
-        systemBrushes[value] = object;
+        brushes[value] = object;
         return object;
     }
     return brush;
+}
+
+void setSystemColours(const QPalette& palette)
+{
+    auto& colours = systemColours();
+    colours.fill(RGB(0, 0, 0));
+    auto set = [&](int index, QPalette::ColorGroup group, QPalette::ColorRole role) {
+        colours[static_cast<size_t>(index)] = colorRefOf(palette.color(group, role));
+    };
+    set(COLOR_WINDOW, QPalette::Active, QPalette::Base);
+    set(COLOR_WINDOWFRAME, QPalette::Active, QPalette::Shadow);
+    set(COLOR_WINDOWTEXT, QPalette::Active, QPalette::Text);
+    set(COLOR_HIGHLIGHT, QPalette::Active, QPalette::Highlight);
+    set(COLOR_HIGHLIGHTTEXT, QPalette::Active, QPalette::HighlightedText);
+    set(COLOR_BTNFACE, QPalette::Active, QPalette::Button);
+    set(COLOR_BTNSHADOW, QPalette::Active, QPalette::Dark);
+    set(COLOR_GRAYTEXT, QPalette::Disabled, QPalette::Text);
+    set(COLOR_BTNTEXT, QPalette::Active, QPalette::ButtonText);
+    set(COLOR_BTNHIGHLIGHT, QPalette::Active, QPalette::Light);
+    // The brushes of the system colours are the same handles with the new colours.
+    for (auto& [value, brush] : systemBrushes())
+        brush->color = colorOf(GetSysColor(static_cast<int>(value - 1)));
 }
 
 QImage* imageOfBitmap(HBITMAP bitmap)
@@ -187,21 +233,9 @@ void registerIcon(const std::string& name, const QImage& image)
 
 DWORD GetSysColor(int colorIndex)
 {
-    switch (colorIndex) {
-    case COLOR_WINDOW:
-    case COLOR_HIGHLIGHTTEXT:
-    case COLOR_BTNHIGHLIGHT:
-        return RGB(255, 255, 255);
-    case COLOR_HIGHLIGHT:
-        return RGB(0, 0, 128);
-    case COLOR_BTNFACE:
-        return RGB(192, 192, 192);
-    case COLOR_BTNSHADOW:
-    case COLOR_GRAYTEXT:
-        return RGB(128, 128, 128);
-    default:   // window frame, window text, button text and the rest
-        return RGB(0, 0, 0);
-    }
+    const auto& colours = systemColours();
+    return colorIndex >= 0 && static_cast<size_t>(colorIndex) < colours.size()
+        ? colours[static_cast<size_t>(colorIndex)] : RGB(0, 0, 0);
 }
 
 HPEN CreatePen(int style, int width, COLORREF color)

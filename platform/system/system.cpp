@@ -1,7 +1,8 @@
 // Start-up, the fixed look, and the services of system.h.
+#include "platform/drawing/desktopcolours.h"
+#include "platform/system/module.h"
 #include "platform/system/system.h"
 #include "platform/windows/internal.h"
-#include "platform/system/module.h"
 #include "platform/windows/qtinterop.h"
 
 #include <QApplication>
@@ -11,9 +12,13 @@
 #include <QDir>
 #include <QFile>
 #include <QPalette>
+#include <QSettings>
 #include <QStyleFactory>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 
 using namespace platform_internal;
@@ -72,7 +77,85 @@ QPalette fixedPalette()
     return palette;
 }
 
+std::optional<QPalette>& desktopPaletteOverride()
+{
+    static std::optional<QPalette> palette;
+    return palette;
+}
+
+// The palette the desktop gives (its colour scheme, through Qt's platform theme), before the
+// program chose its own.
+QPalette desktopPalette()
+{
+    if (desktopPaletteOverride())
+        return *desktopPaletteOverride();
+    QApplication::setPalette(QPalette());   // nothing of the program's own: the desktop's
+    return QApplication::palette();
+}
+
+// Every own window paints itself again, every edit asks its dialog for its colours again.
+void repaintWithNewColours(HWND hwnd)
+{
+    if (hwnd->kind == WindowKind::Own || hwnd->kind == WindowKind::Dialog)
+        invalidateAll(hwnd, true);
+    else if (hwnd->kind == WindowKind::Edit)
+        applyControlColours(hwnd);
+    const std::vector<HWND> children = hwnd->children;
+    for (HWND child : children)
+        if (IsWindow(child))
+            repaintWithNewColours(child);
+}
+
+// The windows take the desktop's colours when its scheme is dark (or any other than a light
+// one); on a light desktop they keep the classic look of white fields on gray buttons. The
+// system colours (GetSysColor, the COLOR_ brushes) come from the palette chosen. A change
+// while the program runs reaches every top-level window as WM_SYSCOLORCHANGE, and every window
+// is painted again.
+void followDesktopColours(bool tellWindows)
+{
+    const QPalette desktop = desktopPalette();
+    const bool dark = desktop.color(QPalette::Active, QPalette::Window).lightness() < 128
+        || desktop.color(QPalette::Active, QPalette::Base).lightness() < 128;
+    const QPalette chosen = dark ? desktop : fixedPalette();
+    QApplication::setPalette(chosen);
+    setSystemColours(chosen);
+    if (!tellWindows)
+        return;
+    for (HWND hwnd : liveTopLevelWindows()) {
+        if (!IsWindow(hwnd))
+            continue;
+        SendMessage(hwnd, WM_SYSCOLORCHANGE, 0, 0);
+        if (IsWindow(hwnd))
+            repaintWithNewColours(hwnd);
+    }
+}
+
+// Qt tells every window of a change of the desktop's theme; the colours are taken again once.
+class ThemeWatcher : public QObject {
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::ThemeChange && object->isWindowType() && !pending_) {
+            pending_ = true;
+            QTimer::singleShot(0, this, [this] {
+                pending_ = false;
+                followDesktopColours(true);
+            });
+        }
+        return false;
+    }
+
+private:
+    bool pending_ = false;
+};
+
 } // namespace
+
+void setDesktopPaletteForTesting(std::optional<QPalette> palette)
+{
+    desktopPaletteOverride() = std::move(palette);
+    followDesktopColours(true);
+}
 
 void initPlatform()
 {
@@ -80,12 +163,26 @@ void initPlatform()
     if (done)
         return;
     done = true;
+    // QApplication took the user's locale for the C library, whose decimal mark may be a comma;
+    // every number the program writes or reads keeps the point. Texts and dates keep the
+    // user's locale.
+    std::setlocale(LC_NUMERIC, "C");
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setPalette(fixedPalette());
+    followDesktopColours(false);
+    qApp->installEventFilter(new ThemeWatcher);
+    // Qt's file dialog keeps its history with QSettings, as QtProject.conf in the user's config
+    // folder. The program keeps nothing there but its defaults file: Qt's settings go to a
+    // private folder of this run, removed at its end.
+    static QTemporaryDir qtSettings(QDir::tempPath() + QStringLiteral("/nsumwise-qt-XXXXXX"));
+    if (qtSettings.isValid()) {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, qtSettings.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, qtSettings.path());
+    }
     QApplication::setFont(mappedFont("System", 10, true));
     QApplication::setEffectEnabled(Qt::UI_AnimateMenu, false);
     QApplication::setEffectEnabled(Qt::UI_AnimateCombo, false);
     installInputRouting();
+    installAccessibility();
     GetTickCount();   // the tick count starts with the program
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp, [](Qt::ApplicationState state) {
         static bool active = false;

@@ -19,6 +19,7 @@
 
 class QEvent;
 class QMenuBar;
+class QPalette;
 class QPainter;
 
 enum class WindowKind { Own, Dialog, Button, Edit, Static, ListBox, ComboBox };
@@ -159,7 +160,18 @@ void linkMnemonicBuddy(HWND staticControl);
 
 // Menus (menu.cpp).
 void attachMenu(HWND hwnd, HMENU menu);
+// Opens the first menu of the menu bar of hwnd's top-level window (F10); false without one.
+bool openMenuBar(HWND hwnd);
 void forgetMenuOwner(HWND hwnd);
+
+// Accessibility (accessibility.cpp).
+void installAccessibility();
+// text as a screen reader reads it: without mnemonic marks (when mnemonics), blanks trimmed
+// and runs of blanks made one.
+QString accessiblePlainText(const std::string& text, bool mnemonics);
+// The names of parent's controls again: texts and buttons after their own text, fields and
+// lists after their label. After a dialog is made and whenever a text or button changes.
+void refreshAccessibleNames(HWND parent);
 
 // Drawing.
 QFont fontOf(HFONT font);
@@ -172,6 +184,8 @@ QImage* imageOfBitmap(HBITMAP bitmap);
 const QImage* registeredBitmap(const std::string& name);
 const QImage* registeredIcon(const std::string& name);
 HBRUSH resolveBrush(HBRUSH brush);    // (HBRUSH)(COLOR_* + 1) to a real brush
+// GetSysColor's colours (and the system colour brushes) from the palette the windows use.
+void setSystemColours(const QPalette& palette);
 
 // Text helpers (window.cpp).
 std::string copyTruncated(const std::string& text, char* buffer, int size);

@@ -237,6 +237,20 @@ void attachMenu(HWND hwnd, HMENU menu)
     }
 }
 
+bool openMenuBar(HWND hwnd)
+{
+    HWND top = isLive(hwnd) ? topLevelOf(hwnd) : nullptr;
+    if (!top || !top->menuBar || !top->menuBar->isVisible() || !IsWindowEnabled(top))
+        return false;
+    for (QAction* action : top->menuBar->actions()) {
+        if (action->isVisible() && action->isEnabled() && !action->isSeparator()) {
+            top->menuBar->setActiveAction(action);
+            return true;
+        }
+    }
+    return false;
+}
+
 void forgetMenuOwner(HWND hwnd)
 {
     if (hwnd->menu && hwnd->menu->owner == hwnd)

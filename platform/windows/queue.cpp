@@ -599,6 +599,18 @@ LRESULT DispatchMessage(const MSG* msg)
         proc(msg->hwnd, WM_TIMER, static_cast<UINT>(msg->wParam), tickNow());
         return 0;
     }
+    // F10 (without Shift or Ctrl) opens the menu bar, as on every desktop.
+    constexpr WPARAM VK_F10 = VK_F1 + 9;
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_F10 && GetKeyState(VK_SHIFT) >= 0
+        && GetKeyState(VK_CONTROL) >= 0 && openMenuBar(msg->hwnd)) {
+        if (msg->inputId) {
+            auto& held = state().heldInput;
+            held.erase(std::remove_if(held.begin(), held.end(),
+                                      [msg](const QueuedMessage& m) { return m.msg.inputId == msg->inputId; }),
+                       held.end());
+        }
+        return 0;
+    }
     if (msg->inputId) {
         auto& held = state().heldInput;
         auto found = std::find_if(held.begin(), held.end(), [msg](const QueuedMessage& m) {

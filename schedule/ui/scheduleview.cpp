@@ -7,6 +7,7 @@
 
 #include "engine/schedulestore.h"
 #include "exchange/windows1252.h"
+#include "platform/windows/accessible.h"
 #include "platform/platform.h"
 #include "resources/scheduledialogs.h"
 #include "resources/stringids.h"
@@ -289,6 +290,14 @@ LRESULT AMORT_MSGPROC(HWND view, UINT message, WPARAM wParam, LPARAM lParam)
         if (!item || item->CtlID != AMORT_LIST)
             return FALSE;
         drawItem(shell, *item);
+        return TRUE;
+    }
+    case WM_GETITEMTEXT: {
+        auto* item = reinterpret_cast<ITEMTEXTSTRUCT*>(lParam);
+        ScheduleRowText row;
+        if (!item || item->CtlID != AMORT_LIST || !formatScheduleRow(shell.calc, int(item->itemData), row))
+            return FALSE;
+        item->text = scheduleRowReading(row);
         return TRUE;
     }
     case WM_COMMAND:

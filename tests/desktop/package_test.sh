@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build folder and checks what it holds and what it
 # depends on.
-#   package_test.sh <build folder>
+#   package_test.sh <build folder> [hardened|unhardened]
+# "unhardened": the build was configured with NS_HARDENING=OFF, so lintian's hardening tags
+# are expected and not counted.
 set -euo pipefail
 build=$(cd "$1" && pwd)
+hardened=${2:-hardened}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -41,4 +44,28 @@ grep -q 'libstdc++6' <<<"$depends" || fail "Depends lacks libstdc++6: $depends"
 if [ -e "$build/bin/nsumwisese" ]; then
     grep -q 'libqt6widgets6' <<<"$depends" || fail "Depends lacks the Qt widgets: $depends"
 fi
-echo "package checked: $(basename "$deb"): $depends"
+recommends=$(dpkg-deb --field "$deb" Recommends)
+grep -q 'fonts-liberation' <<<"$recommends" && grep -q 'qt6-wayland' <<<"$recommends" \
+    || fail "Recommends lacks the fonts or Qt's Wayland platform: $recommends"
+for f in ./usr/share/doc/nsumwise/copyright ./usr/share/doc/nsumwise/changelog.gz; do
+    grep -qxF "$f" <<<"$contents" || fail "the package lacks $f"
+done
+
+# Debian's checker finds no error, nothing of the hardening (fortified functions, stack
+# protector, read-only relocations bound at once, position-independent programs), no ldconfig
+# call for the private libraries and no description line too long for the package tools.
+command -v lintian >/dev/null || fail "lintian is not installed (scripts/deps.sh installs it)"
+status=0
+lintian --fail-on error --display-info "$deb" >"$scratch/lintian.log" 2>&1 || status=$?
+if [ "$status" -gt 1 ]; then
+    cat "$scratch/lintian.log" >&2
+    fail "lintian could not check the package (status $status)"
+fi
+unwanted='ldconfig|extended-description-line-too-long|no-copyright-file|no-changelog'
+[ "$hardened" = hardened ] && unwanted="hardening-|$unwanted"
+if [ "$status" -ne 0 ] || grep -E "$unwanted" "$scratch/lintian.log"; then
+    cat "$scratch/lintian.log" >&2
+    fail "lintian"
+fi
+
+echo "package checked: $(basename "$deb"): $depends; recommends $recommends"

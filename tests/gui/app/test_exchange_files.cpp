@@ -14,8 +14,12 @@
 #include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
+#include <QMimeData>
+#include <QSettings>
+#include <QUrl>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sys/mount.h>
@@ -521,3 +525,102 @@ TEST_F(FilesTest, TheCommandLineFileIsTheCalculationShown)
 }
 
 }  // namespace
+
+// A calculation file dropped on the window from the file manager opens as File > Open opens
+// the chosen file, after the same question about the calculation shown; anything else (text,
+// another kind of file, several files, a file elsewhere than on this machine) is refused as it
+// comes over the window, and a field never takes a dropped file's name as its text.
+TEST_F(FilesTest, ACalculationFileDroppedOnTheWindowOpensAsOpenWould)
+{
+    start();
+    solvePayment();
+    answerFileDialogs({"dropped.nsb"});
+    choose(IDM_SAVE_AS);
+    const Shown saved = shown();
+    solvePayment("100000");   // the current file's calculation, changed and not saved
+    const Shown changed = shown();
+    writeBytes(path("notes.txt"), {'x'});
+    const QUrl dropped = QUrl::fromLocalFile(QString::fromStdString(path("dropped.nsb")));
+
+    // Drags the data over the principal field and drops it there when the window takes it.
+    auto drag = [this](const QList<QUrl>& urls, const QString& text = {}) {
+        QWidget* field = widget(108);
+        QMimeData data;
+        if (!urls.isEmpty())
+            data.setUrls(urls);
+        if (!text.isEmpty())
+            data.setText(text);
+        const QPoint at = field->rect().center();
+        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+        QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(field, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent drop(QPointF(at), actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(field, &drop);
+        pump();
+        return drop.isAccepted();
+    };
+
+    answerBoxes({});
+    const std::vector<std::pair<const char*, QList<QUrl>>> refused = {
+        {"text", {}},
+        {"a text file", {QUrl::fromLocalFile(QString::fromStdString(path("notes.txt")))}},
+        {"two calculation files", {dropped, dropped}},
+        {"a file on the web", {QUrl(QStringLiteral("https://example.com/loan.nsb"))}},
+    };
+    for (const auto& [what, urls] : refused) {
+        EXPECT_FALSE(drag(urls, QStringLiteral("250000"))) << what;
+        EXPECT_EQ(shown(), changed) << what;
+    }
+    EXPECT_TRUE(boxes().empty());
+
+    // Cancel in the question keeps the changed calculation; No opens the dropped file.
+    answerBoxes({IDCANCEL});
+    EXPECT_TRUE(drag({dropped}));
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text, std::string(loadString(977)));
+    EXPECT_EQ(shown(), changed);
+    boxes_.clear();
+    answerBoxes({IDNO});
+    EXPECT_TRUE(drag({dropped}));
+    EXPECT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(shown(), saved);
+    EXPECT_EQ(shell().currentFilePath, path("dropped.nsb"));
+    EXPECT_EQ(shell().currentFileName, "dropped.nsb");
+    EXPECT_EQ(shell().calculationSaved, 1);
+
+    // Nothing unsaved: no question; the extension is taken in any letter case.
+    writeBytes(path("LOAN.NSB"), contentOf(path("dropped.nsb")));
+    boxes_.clear();
+    answerBoxes({});
+    EXPECT_TRUE(drag({QUrl::fromLocalFile(QString::fromStdString(path("LOAN.NSB")))}));
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(shell().currentFilePath, path("LOAN.NSB"));
+    EXPECT_EQ(shown(), saved);
+}
+
+// The file dialogs write nothing into the user's config folder, where the program keeps only its
+// defaults file: Qt's dialog history (QtProject.conf) goes elsewhere.
+TEST_F(FilesTest, TheFileDialogsWriteNothingIntoTheConfigFolder)
+{
+    start();
+    solvePayment();
+    answerFileDialogs({"kept.nsb", "kept.nsb"});
+    choose(IDM_SAVE_AS);
+    answerBoxes({});
+    choose(IDM_OPEN);
+    ASSERT_EQ(dialogs().size(), 2u);
+    EXPECT_EQ(shell().currentFilePath, path("kept.nsb"));
+    std::vector<std::string> written;
+    for (const char* folder : {"config", "site"}) {
+        std::error_code error;
+        for (auto it = std::filesystem::recursive_directory_iterator(path(folder), error);
+             !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+            written.push_back(it->path().string());
+    }
+    EXPECT_TRUE(written.empty()) << (written.empty() ? "" : written.front());
+    const QString qtFile = QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName();
+    EXPECT_FALSE(qtFile.startsWith(QString::fromStdString(path("config")))) << qtFile.toStdString();
+    EXPECT_FALSE(qtFile.startsWith(QDir::homePath() + QStringLiteral("/.config/"))) << qtFile.toStdString();
+}

@@ -265,3 +265,29 @@ TEST_F(MenuTest, CreditsWithoutATimerAsksToRetryOrCancel)
     EXPECT_TRUE(IsWindowEnabled(shell().mainWindow));
 }
 
+
+// F10 opens the File menu from the keyboard, wherever the focus is in the calculator, and
+// Escape closes it again with the focus where it was; Shift+F10 does not.
+TEST_F(MenuTest, F10OpensTheMenuBar)
+{
+    start();
+    QWidget* field = widgetOf(GetFocus());
+    ASSERT_NE(field, nullptr);
+    QTest::keyClick(field, Qt::Key_F10, Qt::ShiftModifier);
+    pump();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+    QTest::keyClick(field, Qt::Key_F10);
+    pump();
+    HMENU file = GetSubMenu(GetMenu(shell().mainWindow), 0);
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr) << "F10 opened no menu";
+    EXPECT_EQ(QApplication::activePopupWidget(), popupMenuWidget(file));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    pump();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    if (QWidget* bar = QApplication::focusWidget(); bar && bar != field)
+        QTest::keyClick(bar, Qt::Key_Escape);   // the menu bar, still highlighted, lets go
+    pump();
+    EXPECT_EQ(QApplication::focusWidget(), field) << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    EXPECT_EQ(widgetOf(GetFocus()), field);
+}

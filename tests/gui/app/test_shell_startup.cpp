@@ -6,8 +6,10 @@
 #include "exchange/commandline.h"
 #include "tests/support/sizedfile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <cstdint>
 #include <fstream>
@@ -208,4 +210,37 @@ TEST_F(ShellTest, TheWindowsCarryTheNSIconAndTheLaunchersName)
     ASSERT_NE(main, nullptr);
     EXPECT_FALSE(main->windowIcon().isNull());
     EXPECT_FALSE(main->windowIcon().pixmap(32, 32).isNull());
+}
+
+// Without a display the program says so in plain words, names the command-line tool and ends
+// with status 1, whether no display is named or the named one cannot be reached.
+TEST_F(ShellTest, WithoutADisplayTheProgramSaysSoAndNamesTheCommandLineTool)
+{
+    struct Case {
+        const char* display;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {nullptr, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+        {":1999", "none could be reached (DISPLAY=:1999, WAYLAND_DISPLAY=unset)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.display ? c.display : "no DISPLAY");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+            environment.remove(name);
+        if (c.display)
+            environment.insert("DISPLAY", c.display);
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QCoreApplication::applicationDirPath() + "/nsumwisese", {"-i"});
+        ASSERT_TRUE(program.waitForFinished(30000));
+        const std::string err = program.readAllStandardError().toStdString();
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << err;
+        EXPECT_EQ(program.exitCode(), 1) << err;
+        EXPECT_NE(err.find("nsumwisese: Norvale Sumwise opens a window and needs a display"), std::string::npos) << err;
+        EXPECT_NE(err.find(c.expected), std::string::npos) << err;
+        EXPECT_NE(err.find("nsumwise-cli solve payment"), std::string::npos) << err;
+        EXPECT_EQ(err.find("Reinstalling"), std::string::npos) << err;
+    }
 }
