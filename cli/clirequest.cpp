@@ -447,7 +447,7 @@ int buildCalculation(const SolveRequest& request, const StartDate& today, Calcul
             error = {"the title holds at most 50 characters", 0};
             return 0;
         }
-        if (std::any_of(title.begin(), title.end(), [](char c) { return c < 0x20 || c == 0x7F; })) {
+        if (std::any_of(title.begin(), title.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; })) {
             error = {"the title may not hold control characters", 0};
             return 0;
         }
