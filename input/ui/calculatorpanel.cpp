@@ -121,8 +121,8 @@ void clearCalculator(HWND panel, ShellState& shell)
         dropDefaultLook(GetDlgItem(panel, CALC_CLEAR));
     // A fractional result left Payment Amt. drawn as the default button; typing goes to No.
     // of Payments now, and Enter there moves on, so no solve button is the default.
-    for (int id : SOLVE_BUTTONS)
-        dropDefaultLook(GetDlgItem(panel, id));
+    for (const VariableInfo& v : VARIABLE_TABLE)
+        dropDefaultLook(GetDlgItem(panel, v.id));
     SetFocus(GetDlgItem(panel, CALC_PERIODS_EDIT));
 }
 
