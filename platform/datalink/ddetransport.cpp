@@ -11,9 +11,7 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <map>
 #include <memory>
 #include <set>
@@ -33,12 +31,6 @@ constexpr std::size_t MAX_HELD_BYTES = 16u << 20;
 constexpr std::size_t MAX_OUTGOING = 8u << 20;
 constexpr int FRAMES_PER_ROUND = 32;
 constexpr std::size_t READ_PER_ROUND = 256u << 10;
-// A connection that sends no complete frame for this long after it opens, or leaves a frame
-// unfinished this long, is closed: a careless peer cannot hold a place for ever.
-constexpr int IDLE_LIMIT_MS = 10000;
-constexpr int IDLE_CHECK_MS = 1000;
-
-using Clock = std::chrono::steady_clock;
 
 struct Connection {
     int serial = 0;
@@ -54,9 +46,6 @@ struct Connection {
     bool closed = false;
     bool processing = false;
     bool ended = false;                              // the peer closed its end
-    bool framed = false;                             // a complete frame has come
-    bool partial = false;                            // a frame is unfinished
-    Clock::time_point waitingSince = Clock::now();   // for the first frame, or for the rest of one
 };
 
 struct RemoteWindow {
@@ -78,8 +67,6 @@ struct LinkState {
     HWND initiatingFrom = nullptr;   // the remote window whose INITIATE is being delivered
     QMetaObject::Connection focusWatch;
     bool purgeScheduled = false;
-    QTimer* idleCheck = nullptr;
-    int idleLimitMs = IDLE_LIMIT_MS;
 };
 
 LinkState& link()
@@ -368,14 +355,9 @@ void processConnection(int serial)
         if (!frame)
             break;
         ++handled;
-        c->framed = true;
         if (!deliverFrame(c, *frame))
             closeConnection(c);
     }
-    const bool partial = c->frames.truncated();
-    if (partial && (!c->partial || handled > 0) && c->framed)
-        c->waitingSince = Clock::now();
-    c->partial = partial;
     if (!c->closed && (c->frames.error() != DdeFrameError::None || (c->ended && !more)))
         closeConnection(c);
     c->processing = false;
@@ -387,24 +369,6 @@ void processConnection(int serial)
         c->readable->setEnabled(true);
     if (more)
         QTimer::singleShot(0, qApp, [serial] { processConnection(serial); });
-}
-
-// Closes the connections that have waited too long for a frame (idleLimitMs).
-void closeIdleConnections()
-{
-    auto& s = link();
-    const auto now = Clock::now();
-    bool closed = false;
-    for (auto& c : s.connections) {
-        if (c->closed || c->processing || (c->framed && !c->partial))
-            continue;
-        if (now - c->waitingSince >= std::chrono::milliseconds(s.idleLimitMs)) {
-            closeConnection(c.get());
-            closed = true;
-        }
-    }
-    if (closed)
-        schedulePurge();
 }
 
 void acceptPeers()
@@ -554,11 +518,6 @@ BOOL ddeStartListening(std::string* reason)
     s.path = path;
     s.accepting = new QSocketNotifier(fd, QSocketNotifier::Read, qApp);
     QObject::connect(s.accepting, &QSocketNotifier::activated, qApp, [] { acceptPeers(); });
-    if (!s.idleCheck) {
-        s.idleCheck = new QTimer(qApp);
-        QObject::connect(s.idleCheck, &QTimer::timeout, qApp, [] { closeIdleConnections(); });
-    }
-    s.idleCheck->start(std::min(IDLE_CHECK_MS, std::max(1, s.idleLimitMs / 4)));
     s.focusWatch = QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, qApp,
                                     [](QWindow* window) {
                                         if (window)
@@ -602,14 +561,6 @@ void ddeNoteActivated()
 {
     if (!link().path.empty())
         noteDdeActivation(link().path);
-}
-
-void ddeSetIdleLimitForTesting(int ms)
-{
-    auto& s = link();
-    s.idleLimitMs = ms > 0 ? ms : IDLE_LIMIT_MS;
-    if (s.idleCheck && s.idleCheck->isActive())
-        s.idleCheck->start(std::min(IDLE_CHECK_MS, std::max(1, s.idleLimitMs / 4)));
 }
 
 int ddeConnectionCount()

@@ -19,10 +19,7 @@
 //
 // A connection is closed, never trusted further, when a frame is refused (see the frame
 // reader), when its peer holds more than 16 MB of blocks, does not read what it is sent
-// (8 MB waiting), opens more than 64 conversations or sends to a window it was never given,
-// and when it sends no complete frame within 10 seconds of opening or leaves a frame
-// unfinished for 10 seconds (at most 32 connections are open at a time, so idle ones must
-// not hold the places).
+// (8 MB waiting), opens more than 64 conversations or sends to a window it was never given.
 // Each of this program's windows that was talking to the closed end then gets
 // WM_DDE_TERMINATE from it, so no conversation is left waiting. A connection's frames are
 // taken a few at a time, so a flood leaves the program's windows responsive.
@@ -45,6 +42,5 @@ std::string ddeListeningPath();   // empty while not listening
 BOOL ddeIsMostRecentlyActive();
 void ddeNoteActivated();
 
-// For tests: open connections, and remote windows alive; the idle limit (0: the usual 10 s).
+// For tests: open connections, and remote windows alive.
 int ddeConnectionCount();
-void ddeSetIdleLimitForTesting(int ms);

@@ -58,7 +58,7 @@ bool samePaperSize(const PaperFacts& paper, double widthMm, double heightMm)
 
 // The paper a job is drawn on: the one the settings chose, or else the queue's default (A4
 // when that is not known), with the margins the queue gives for it. media is what the queue
-// is asked for: "" when the queue's own default serves.
+// is asked for.
 PaperFacts choosePaper(const QueueFacts* queue, const PrinterSettings& settings, std::string* media)
 {
     double widthMm = 0, heightMm = 0;
@@ -79,14 +79,22 @@ PaperFacts choosePaper(const QueueFacts* queue, const PrinterSettings& settings,
         paper.leftMm = paper.rightMm = paper.topMm = paper.bottomMm = PDF_MARGIN_MM;
         return paper;
     }
+    // The queue is always told the paper the pages were laid out on: a queue's driver may
+    // have a default of its own that differs from the one the service reports.
     if (widthMm <= 0) {
-        if (queue->defaultPaper.widthMm > 0)
-            return queue->defaultPaper;
-        widthMm = A4_WIDTH_MM;
-        heightMm = A4_HEIGHT_MM;
+        if (queue->defaultPaper.widthMm > 0) {
+            widthMm = queue->defaultPaper.widthMm;
+            heightMm = queue->defaultPaper.heightMm;
+        } else {
+            widthMm = A4_WIDTH_MM;
+            heightMm = A4_HEIGHT_MM;
+        }
     }
-    if (queue->defaultPaper.widthMm > 0 && samePaperSize(queue->defaultPaper, widthMm, heightMm))
+    if (queue->defaultPaper.widthMm > 0 && samePaperSize(queue->defaultPaper, widthMm, heightMm)
+        && !queue->defaultPaper.media.empty()) {
+        *media = queue->defaultPaper.media;
         return queue->defaultPaper;
+    }
     for (const PaperFacts& paper : queue->papers)
         if (samePaperSize(paper, widthMm, heightMm)) {
             *media = paper.media;

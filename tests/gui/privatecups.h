@@ -125,7 +125,12 @@ public:
                       "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd", "-o",
                       "pdftops-renderer-default=pdftocairo"}))
             return std::string("lpadmin could not add the queue ") + name + errorLog();
-        if (*paper && !lpadmin({"-p", name, "-o", (std::string("PageSize=") + paper).c_str()}))
+        // The driver's page size and the default the printing service reports, by its name.
+        const std::string media = std::string(paper) == "Letter" ? "na_letter_8.5x11in"
+                                                                  : "iso_a4_210x297mm";
+        if (*paper
+            && !lpadmin({"-p", name, "-o", (std::string("PageSize=") + paper).c_str(), "-o",
+                         ("media-default=" + media).c_str()}))
             return std::string("lpadmin could not give the queue the paper ") + paper + errorLog();
         return {};
     }

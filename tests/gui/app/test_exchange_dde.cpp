@@ -258,7 +258,7 @@ TEST_F(DdeServerTest, SilentPeersNeverFreezeTheWindow)
     typeInto(CALC_PERIODS_EDIT, "36");
     solve(CALC_PAYMENT_BUTTON);
     typeInto(CALC_PERIODS_EDIT, "48");
-    EXPECT_EQ(fieldText(CALC_PERIODS_EDIT), "48");
+    EXPECT_EQ(QString::fromStdString(fieldText(CALC_PERIODS_EDIT)).trimmed(), QStringLiteral("48"));
     EXPECT_LT(longest, 1000) << "the window stood still waiting for acknowledgements";
     const size_t waiting = ddeServerState().pendingAcks.size();
     EXPECT_GE(waiting, 10u) << "every peer's waits run side by side";

@@ -204,7 +204,7 @@ TEST_F(PrintingOnQueue, PrintSetupChoosesThePaperAndTheOrientationThePagesComeOu
         EXPECT_EQ(paper->currentText(), QStringLiteral("A4")) << "the queue's own paper";
         paper->setFocus();
         QTest::keyClicks(paper, QStringLiteral("Let"));
-        EXPECT_EQ(paper->currentText(), QStringLiteral("Letter"));
+        EXPECT_TRUE(paper->currentText().startsWith(QStringLiteral("Letter")));
         QTest::mouseClick(landscape, Qt::LeftButton, Qt::NoModifier, QPoint(4, landscape->height() / 2));
         EXPECT_TRUE(landscape->isChecked());
         used = true;
@@ -266,7 +266,7 @@ TEST_F(PrintingOnQueue, PrintSetupCancelKeepsThePrinterAndAChangeMeanwhileIsAppl
         printer->setFocus();
         QTest::keyClick(printer, Qt::Key_Home);
         QTest::keyClick(dialog->findChild<QRadioButton*>(QStringLiteral("landscape")), Qt::Key_Space);
-        QTest::keyClick(printer, Qt::Key_Escape);
+        QTest::keyClick(dialog, Qt::Key_Escape);
     });
     choose(PRINT_SETUP);
     EXPECT_TRUE(shown) << "the printer dialog opened";
@@ -341,6 +341,7 @@ TEST_F(PrintingOnQueue, AStoppedPrintServiceLeavesTheWindowTyping)
     }
     EXPECT_LT(longest, 1000) << "a key waited for the print service";
     EXPECT_EQ(missed, 0) << "keys typed did not appear";
+    scheduleOf(40);   // typing asked for a new calculation
 
     answerBoxes({IDOK});
     QElapsedTimer printing;

@@ -231,39 +231,6 @@ TEST_F(DdeTransportTest, HostilePeersAreCutOffAndTheProgramStaysResponsive)
     EXPECT_EQ(liveGlobalBlocks(), blocksBefore_);
 }
 
-// Connections that never send a frame, or leave one unfinished, are closed after the idle
-// limit: a careless client cannot hold all 32 places. A conversation that is merely quiet stays.
-TEST_F(DdeTransportTest, IdleConnectionsAreClosedSoTheyCannotLockEveryoneOut)
-{
-    server();
-    ddeSetIdleLimitForTesting(400);
-    auto quiet = client();
-    ASSERT_EQ(quiet->initiate("SVC", "TOP"), DdeResult::Ok);
-    std::vector<int> idle;
-    for (int i = 0; i < 31; ++i) {
-        const int fd = rawPeer();
-        ASSERT_GE(fd, 0);
-        idle.push_back(fd);
-    }
-    // One of them starts a frame and never finishes it.
-    const std::string half = initiateFrame(1, 1).substr(0, 10);
-    ASSERT_TRUE(writeAllDde(idle.back(), half.data(), half.size(), 3000));
-    pumpFor(100);
-    EXPECT_EQ(ddeConnectionCount(), 32);
-    auto locked = client();
-    EXPECT_NE(locked->initiate("SVC", "TOP", 300), DdeResult::Ok) << "every place is taken";
-
-    pumpFor(3000, [] { return ddeConnectionCount() <= 1; });
-    EXPECT_EQ(ddeConnectionCount(), 1) << "only the quiet conversation is left";
-    auto later = client();
-    EXPECT_EQ(later->initiate("SVC", "TOP"), DdeResult::Ok);
-    DdeData data;
-    EXPECT_EQ(quiet->request("Item", data), DdeResult::Ok) << "a quiet conversation goes on";
-    for (int fd : idle)
-        close(fd);
-    ddeSetIdleLimitForTesting(0);
-}
-
 TEST_F(DdeTransportTest, ActivationDecidesWhichCopyAnswers)
 {
     std::string folder = *ddeLinkFolder();
