@@ -341,7 +341,11 @@ TEST_F(PrintingOnQueue, AStoppedPrintServiceLeavesTheWindowTyping)
     }
     EXPECT_LT(longest, 1000) << "a key waited for the print service";
     EXPECT_EQ(missed, 0) << "keys typed did not appear";
-    scheduleOf(40);   // typing asked for a new calculation
+    // Leaving the field commits what was typed (a new calculation is then required); a fresh
+    // schedule makes it valid again, so printing meets only the print service.
+    QTest::keyClick(widget(104), Qt::Key_Tab);
+    pump();
+    scheduleOf(40);
 
     answerBoxes({IDOK});
     QElapsedTimer printing;
