@@ -298,7 +298,14 @@ TEST_F(PrintingOnQueue, PrintSetupCancelKeepsThePrinterAndAChangeMeanwhileIsAppl
     exchangeWindowsState().printerSettings = chosen;
     later(100, [&] {
         ASSERT_TRUE(cups_.lpadmin({"-d", "second"}));
-        checkPrinterChanges();
+        // The look runs on the printing worker; its change comes back as a message.
+        QElapsedTimer waited;
+        waited.start();
+        while (exchangeWindowsState().printSetupActive != 2 && waited.elapsed() < 10000) {
+            checkPrinterChanges();
+            pump();
+            QTest::qWait(20);
+        }
         EXPECT_EQ(exchangeWindowsState().printSetupActive, 2) << "the change waits for the dialog";
         EXPECT_EQ(*exchangeWindowsState().printerSettings, chosen);
         if (QWidget* dialog = QApplication::activeModalWidget())
@@ -311,8 +318,13 @@ TEST_F(PrintingOnQueue, PrintSetupCancelKeepsThePrinterAndAChangeMeanwhileIsAppl
 
     // Outside the dialog a change is applied at once.
     ASSERT_TRUE(cups_.lpadmin({"-d", PrivateCups::QUEUE}));
-    checkPrinterChanges();
-    pump();
+    QElapsedTimer waited;
+    waited.start();
+    while (exchangeWindowsState().printerSettings->device != PrivateCups::QUEUE && waited.elapsed() < 10000) {
+        checkPrinterChanges();
+        pump();
+        QTest::qWait(20);
+    }
     EXPECT_EQ(exchangeWindowsState().printerSettings->device, PrivateCups::QUEUE);
 }
 
