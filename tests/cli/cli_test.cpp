@@ -20,6 +20,7 @@
 #include "engine/calculation.h"
 #include "exchange/calcfile.h"
 #include "exchange/safesave.h"
+#include "tests/support/clirunner.h"
 
 namespace {
 
@@ -28,26 +29,6 @@ namespace fs = std::filesystem;
 const std::vector<std::string> EXAMPLE_LOAN = {"solve", "payment", "--principal", "250000",
                                                "--rate", "6.5", "--periods", "360",
                                                "--start", "1/15/2027"};
-
-struct Finished {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string quoted(const std::string& text)
-{
-    std::string q = "'";
-    for (char c : text)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string contentOf(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::vector<std::string> linesOf(const std::string& text, const std::string& end = "\r\n")
 {
@@ -58,32 +39,13 @@ std::vector<std::string> linesOf(const std::string& text, const std::string& end
     return lines;
 }
 
-class Cli : public ::testing::Test {
+class Cli : public CliRunner {
 protected:
-    void SetUp() override
-    {
-        program = fs::read_symlink("/proc/self/exe").parent_path() / "nsumwise-cli";
-        ASSERT_TRUE(fs::exists(program)) << program << " was not built";
-        folder = fs::temp_directory_path() / ("ns-cli-" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
+    Cli() : CliRunner("ns-cli-") {}
 
     Finished run(const std::vector<std::string>& args, const std::string& input = "")
     {
-        std::ofstream(folder / "in", std::ios::binary) << input;
-        std::string command = quoted(program.string());
-        for (const auto& a : args)
-            command += " " + quoted(a);
-        command += " <" + quoted((folder / "in").string()) + " >" + quoted((folder / "out").string()) +
-                   " 2>" + quoted((folder / "err").string());
-        const int raw = std::system(command.c_str());
-        Finished r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = contentOf(folder / "out");
-        r.err = contentOf(folder / "err");
-        return r;
+        return runTool(args, input);
     }
 
     std::vector<std::string> withArgs(std::vector<std::string> args, const std::vector<std::string>& more)
@@ -91,9 +53,6 @@ protected:
         args.insert(args.end(), more.begin(), more.end());
         return args;
     }
-
-    fs::path program;
-    fs::path folder;
 };
 
 TEST_F(Cli, TextIsTheExportedReport)

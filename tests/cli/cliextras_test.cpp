@@ -11,32 +11,14 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/support/clirunner.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 const std::vector<std::string> LOAN = {"solve", "payment", "--principal", "250000", "--rate", "6.5",
                                        "--periods", "360", "--start", "1/15/2027"};
-
-struct Finished {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string quoted(const std::string& text)
-{
-    std::string q = "'";
-    for (char c : text)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string contentOf(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 size_t occurrences(const std::string& text, const std::string& part)
 {
@@ -46,38 +28,16 @@ size_t occurrences(const std::string& text, const std::string& part)
     return n;
 }
 
-class CliExtras : public ::testing::Test {
+class CliExtras : public CliRunner {
 protected:
-    void SetUp() override
-    {
-        program = fs::read_symlink("/proc/self/exe").parent_path() / "nsumwise-cli";
-        ASSERT_TRUE(fs::exists(program)) << program << " was not built";
-        folder = fs::temp_directory_path() / ("ns-cliextras-" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
+    CliExtras() : CliRunner("ns-cliextras-") {}
 
     Finished run(std::vector<std::string> args, const std::vector<std::string>& more = {},
                  const std::string& input = "")
     {
         args.insert(args.end(), more.begin(), more.end());
-        std::ofstream(folder / "in", std::ios::binary) << input;
-        std::string command = quoted(program.string());
-        for (const auto& a : args)
-            command += " " + quoted(a);
-        command += " <" + quoted((folder / "in").string()) + " >" + quoted((folder / "out").string()) +
-                   " 2>" + quoted((folder / "err").string());
-        const int raw = std::system(command.c_str());
-        Finished r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = contentOf(folder / "out");
-        r.err = contentOf(folder / "err");
-        return r;
+        return runTool(args, input);
     }
-
-    fs::path program;
-    fs::path folder;
 };
 
 }  // namespace
