@@ -26,13 +26,19 @@
 #include <QLineEdit>
 #include <QPageSize>
 #include <QPushButton>
+#include <QAbstractItemView>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
+#include <utility>
 
 using namespace platform_internal;
 
@@ -83,6 +89,57 @@ bool sameSize(const QSizeF& a, const QSizeF& b)
         && std::abs(a.height() - b.height()) < SAME_SIZE_MM;
 }
 
+// The name shown for a paper the sizes Qt knows do not name: the printing service's own name
+// ("iso_sra4_225x320mm", "na_edp_11x14in_borderless") read as "SRA4 (225 x 320 mm)", or its
+// size alone when its name is only the size again ("custom_8x12in_8x12in").
+QString paperName(const std::string& media)
+{
+    const QStringList parts = QString::fromStdString(media).split(QLatin1Char('_'));
+    static const QRegularExpression SIZE(QStringLiteral("^(\\d+(?:\\.\\d+)?)x(\\d+(?:\\.\\d+)?)(mm|in)$"));
+    const QRegularExpressionMatch size = parts.size() >= 3 ? SIZE.match(parts[2]) : QRegularExpressionMatch();
+    if (!size.hasMatch())
+        return QString::fromStdString(media);
+    const QString dimensions = QStringLiteral("%1 x %2 %3").arg(size.captured(1), size.captured(2), size.captured(3));
+    const QString name = parts[1];
+    if (name.isEmpty() || SIZE.match(name).hasMatch() || name.startsWith(QLatin1String("custom")))
+        return dimensions;
+    const QString shown = name.size() <= 4 ? name.toUpper() : name.left(1).toUpper() + name.mid(1);
+    return QStringLiteral("%1 (%2)").arg(shown, dimensions);
+}
+
+bool samePapers(const std::vector<PaperFacts>& a, const std::vector<PaperFacts>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const PaperFacts& x, const PaperFacts& y) {
+        return x.media == y.media && x.widthMm == y.widthMm && x.heightMm == y.heightMm;
+    });
+}
+
+// Whether two looks offer the same destinations and papers.
+bool sameOffer(const PrinterLook& a, const PrinterLook& b)
+{
+    return a.defaultQueue == b.defaultQueue
+        && std::equal(a.queues.begin(), a.queues.end(), b.queues.begin(), b.queues.end(),
+                      [](const QueueFacts& x, const QueueFacts& y) {
+                          return x.name == y.name && x.defaultPaper.widthMm == y.defaultPaper.widthMm
+                              && x.defaultPaper.heightMm == y.defaultPaper.heightMm
+                              && samePapers(x.papers, y.papers);
+                      });
+}
+
+// A list that says when its drop-down closes.
+class DropDownList final : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> closed;
+
+    void hidePopup() override
+    {
+        QComboBox::hidePopup();
+        if (closed)
+            closed();
+    }
+};
+
 class PrintSetupDialog final : public QDialog {
 public:
     PrintSetupDialog(const std::optional<PrinterSettings>& current, HWND owner)
@@ -95,11 +152,11 @@ public:
                        | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
         setWindowModality(Qt::ApplicationModal);
 
-        printers_ = new QComboBox(this);
+        printers_ = new DropDownList(this);
         printers_->setObjectName(QStringLiteral("printer"));
         file_ = new QLineEdit(this);
         file_->setObjectName(QStringLiteral("file"));
-        papers_ = new QComboBox(this);
+        papers_ = new DropDownList(this);
         papers_->setObjectName(QStringLiteral("paper"));
         portrait_ = new QRadioButton(QStringLiteral("&Portrait"), this);
         portrait_->setObjectName(QStringLiteral("portrait"));
@@ -133,8 +190,18 @@ public:
         destinationChanged();
         listener_ = addPrinterLookListener([this](const PrinterLook& look) {
             if (look.reached)
-                fillPrinters(&look);
+                takeLook(look);
         });
+        for (DropDownList* list : {printers_, papers_})
+            list->closed = [this] {
+                // After the list has given its choice to the box.
+                QTimer::singleShot(0, this, [this] {
+                    if (pending_ && !listOpen()) {
+                        const PrinterLook look = *std::exchange(pending_, std::nullopt);
+                        fillPrinters(&look);
+                    }
+                });
+            };
         askForPrinterLook(true);
         placeOver(owner);
     }
@@ -190,6 +257,22 @@ protected:
     }
 
 private:
+    bool listOpen() const { return printers_->view()->isVisible() || papers_->view()->isVisible(); }
+
+    // A look comes every two seconds while the program runs: one that offers nothing new leaves
+    // the lists alone, and one that comes while a list is dropped down waits until it closes, so
+    // the list the user is choosing from never changes under the keys or the pointer.
+    void takeLook(const PrinterLook& look)
+    {
+        if (sameOffer(look, pending_ ? *pending_ : look_))
+            return;
+        if (listOpen()) {
+            pending_ = look;
+            return;
+        }
+        fillPrinters(&look);
+    }
+
     // The destinations: the queues known (the current one kept even when a look does not list
     // it yet), then the PDF file.
     void fillPrinters(const PrinterLook* look)
@@ -260,7 +343,7 @@ private:
         };
         if (facts && !facts->papers.empty()) {
             for (const PaperFacts& p : facts->papers)
-                add(QSizeF(p.widthMm, p.heightMm), QString::fromStdString(p.media));
+                add(QSizeF(p.widthMm, p.heightMm), paperName(p.media));
         } else {
             for (QPageSize::PageSizeId id : COMMON_PAPERS)
                 add(QPageSize(id).size(QPageSize::Millimeter), QString());
@@ -307,9 +390,10 @@ private:
 
     std::optional<PrinterSettings> current_;
     PrinterLook look_;
-    QComboBox* printers_ = nullptr;
+    std::optional<PrinterLook> pending_;   // came while a list was dropped down
+    DropDownList* printers_ = nullptr;
     QLineEdit* file_ = nullptr;
-    QComboBox* papers_ = nullptr;
+    DropDownList* papers_ = nullptr;
     QRadioButton* portrait_ = nullptr;
     QRadioButton* landscape_ = nullptr;
     int listener_ = 0;

@@ -130,10 +130,10 @@ void takeAnswers()
     if (s.pending.empty() && s.poll)
         s.poll->stop();
     for (PrinterLook& look : answered) {
-        // A detailed look knows the papers; a later plain one keeps those of queues it lists.
-        if (!look.detailed && s.last && s.last->detailed) {
+        // A detailed look knows the papers; every later plain one keeps those of queues it lists.
+        if (!look.detailed && s.last) {
             for (QueueFacts& queue : look.queues)
-                if (const QueueFacts* known = s.last->queue(queue.name)) {
+                if (const QueueFacts* known = s.last->queue(queue.name); known && !known->papers.empty()) {
                     queue.defaultPaper = known->defaultPaper;
                     queue.papers = known->papers;
                 }
@@ -146,12 +146,14 @@ void takeAnswers()
     }
 }
 
-std::shared_ptr<Ticket<PrinterLook>> requestLook(bool detailed)
+// A look on its way already answers for this one, unless a fresh one is wanted: one asked for
+// after a change, which a look started before it may not see.
+std::shared_ptr<Ticket<PrinterLook>> requestLook(bool detailed, bool fresh = false)
 {
     WindowSide& s = side();
     const std::string server = cupsServer();
     for (const LookRequest& request : s.pending)
-        if ((request.detailed == detailed || request.detailed) && request.server == server)
+        if (!fresh && (request.detailed == detailed || request.detailed) && request.server == server)
             return request.ticket;
     auto ticket = std::make_shared<Ticket<PrinterLook>>();
     worker().post([ticket, server, detailed] {
@@ -216,7 +218,7 @@ void removePrinterLookListener(int id) { side().listeners.erase(id); }
 
 const PrinterLook* waitForPrinterLook(bool detailed, int ms)
 {
-    std::shared_ptr<Ticket<PrinterLook>> ticket = requestLook(detailed);
+    std::shared_ptr<Ticket<PrinterLook>> ticket = requestLook(detailed, true);
     if (!runMessagesUntil([&] { return ticket->done.load(); }, ms))
         return nullptr;
     takeAnswers();

@@ -1,9 +1,11 @@
 // Printers: a PDF file written by Qt, and a real CUPS queue (a private scheduler with the
 // cups-pdf backend) read back with pdftotext; the default printer, the printer dialogs' errors,
 // the printer-change message, the abort procedure and failing queues.
+#include "platform/printing/printworker.h"
 #include "privatecups.h"
 #include "support.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -339,3 +341,73 @@ TEST_F(PrinterQueue, AQueueThatRefusesOrVanishesFailsTheJobInsteadOfHanging)
 }
 
 } // namespace
+
+// The look at the printers that comes every two seconds, without the queues' papers, leaves
+// Print Setup's lists alone: the queue's papers stay offered (named as people name them, not by
+// the printing service's identifiers), and a list the user has dropped down is neither emptied
+// nor refilled under the keys; a change the look brings (a new queue) is shown once it closes.
+TEST_F(PrinterQueue, PrintSetupsListsStayPutWhileTheRegularLookComes)
+{
+    using namespace platform_internal;
+    checkPrinterChanges();
+    int looks = 0;
+    const int listener = addPrinterLookListener([&looks](const PrinterLook&) { ++looks; });
+    auto nextLook = [&] {
+        const int before = looks;
+        askForPrinterLook(false);
+        QElapsedTimer waited;
+        waited.start();
+        while (looks == before && waited.elapsed() < 8000)
+            QTest::qWait(20);
+        return looks > before;
+    };
+    PRINTDLG setup;
+    setup.Flags = PD_PRINTSETUP;
+    bool walked = false;
+    QTimer::singleShot(100, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_TRUE(dialog);
+        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printer"));
+        auto* papers = dialog->findChild<QComboBox*>(QStringLiteral("paper"));
+        ASSERT_TRUE(printers && papers);
+        auto texts = [](QComboBox* list) {
+            QStringList all;
+            for (int i = 0; i < list->count(); ++i)
+                all << list->itemText(i);
+            return all.join(QLatin1Char('|')).toStdString();
+        };
+        QElapsedTimer waited;   // the queue's own papers come with the look asked for on opening
+        waited.start();
+        while (papers->count() <= 9 && waited.elapsed() < 8000)
+            QTest::qWait(20);
+        const std::string offered = texts(papers);
+        ASSERT_GT(papers->count(), 9) << "the queue's papers";
+        EXPECT_EQ(offered.find('_'), std::string::npos) << "named as people name them: " << offered;
+
+        ASSERT_TRUE(nextLook());
+        EXPECT_EQ(texts(papers), offered) << "a look without papers keeps the queue's";
+
+        papers->setFocus();
+        papers->showPopup();
+        QTest::qWait(50);
+        ASSERT_TRUE(papers->view()->isVisible());
+        const int before = papers->currentIndex();
+        ASSERT_EQ(cups_.addQueue("second"), "");
+        ASSERT_TRUE(nextLook());
+        EXPECT_TRUE(papers->view()->isVisible()) << "the dropped list stays open";
+        EXPECT_EQ(texts(papers), offered);
+        EXPECT_EQ(printers->findData(QStringLiteral("second")), -1) << "not while a list is open";
+        QTest::keyClick(papers->view(), Qt::Key_Down);
+        QTest::keyClick(papers->view(), Qt::Key_Return);
+        QTest::qWait(50);
+        EXPECT_FALSE(papers->view()->isVisible());
+        EXPECT_EQ(papers->currentIndex(), before + 1) << "the choice made in the list";
+        EXPECT_EQ(texts(papers), offered);
+        EXPECT_NE(printers->findData(QStringLiteral("second")), -1) << "the new queue once it closed";
+        walked = true;
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    PrintDlg(&setup);
+    removePrinterLookListener(listener);
+    EXPECT_TRUE(walked);
+}
