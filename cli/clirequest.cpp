@@ -347,18 +347,35 @@ int commitFieldText(std::string_view fieldText, int variableId, double& variable
     return storeTyped(readTypedNumber(fieldText, kind, TypedReading::Field), kind, variable);
 }
 
-int readMoneyText(std::string_view name, const std::string& text, double& value, RequestError& error)
+namespace {
+
+// A number given to the tool: never a guess, and never a text cut to what a field holds.
+TypedNumber readStrictNumber(std::string_view name, const std::string& text, unsigned kind, RequestError& error)
 {
-    const unsigned kind = variableById(VAR_PAYMENT)->shown;
+    if (text.size() > FIELD_TYPED_MAX) {
+        error = {std::string(name) + ": \"" + text + "\" is longer than the " + std::to_string(FIELD_TYPED_MAX) +
+                     " characters a field holds",
+                 0};
+        return {TypedMeaning::NotANumber, 0.0};
+    }
     const TypedNumber typed = readTypedNumber(text, kind, TypedReading::Strict);
-    if (typed.meaning == TypedMeaning::NotANumber) {
+    if (typed.meaning == TypedMeaning::NotANumber)
         error = {std::string(name) + ": \"" + text +
                      "\" is not a number (digits with one decimal point and \",\" only between groups of "
                      "three digits, $, brackets, a leading plus or a leading or trailing minus, or an "
                      "arithmetic expression)",
                  0};
+    return typed;
+}
+
+}  // namespace
+
+int readMoneyText(std::string_view name, const std::string& text, double& value, RequestError& error)
+{
+    const unsigned kind = variableById(VAR_PAYMENT)->shown;
+    const TypedNumber typed = readStrictNumber(name, text, kind, error);
+    if (typed.meaning == TypedMeaning::NotANumber)
         return 0;
-    }
     if (!storeTyped(typed, kind, value)) {
         error = {std::string(name) + ": \"" + text + "\": " + std::string(FIELD_TEXT_FORMULA_ERROR), 0};
         return 0;
@@ -460,15 +477,9 @@ int buildCalculation(const SolveRequest& request, const StartDate& today, Calcul
         const std::optional<std::string>& text = request.*VARIABLE_KEYS[k];
         if (!text)
             continue;
-        const TypedNumber typed = readTypedNumber(*text, v.shown, TypedReading::Strict);
-        if (typed.meaning == TypedMeaning::NotANumber) {
-            error = {std::string(v.name) + ": \"" + *text +
-                         "\" is not a number (digits with one decimal point and \",\" only between groups of "
-                         "three digits, $, brackets, a leading plus or a leading or trailing minus, or an "
-                         "arithmetic expression)",
-                     0};
+        const TypedNumber typed = readStrictNumber(v.name, *text, v.shown, error);
+        if (typed.meaning == TypedMeaning::NotANumber)
             return 0;
-        }
         if (!storeTyped(typed, v.shown, s.*v.value)) {
             error = {std::string(v.name) + ": \"" + *text + "\": " + std::string(FIELD_TEXT_FORMULA_ERROR), 0};
             return 0;

@@ -305,6 +305,11 @@ TEST_F(BuildCalculation, NeverGuessesAndNamesWhatItRefuses)
         {[](SolveRequest& r) { r.payment = "+500"; }, "", &CalcState::payment, 500},
         {[](SolveRequest& r) { r.rate = "10\\4"; }, "", &CalcState::annualRate, 2.5},
         {[](SolveRequest& r) { r.principal = "2*"; }, "principal: \"2*\": Formula error"},
+        // Longer than a field holds: a field would read only its first 47 characters (200000).
+        {[](SolveRequest& r) { r.principal = "100000 + 100000 + 000000000000000000000000000001"; },
+         "principal: \"100000 + 100000 + 000000000000000000000000000001\" is longer than the 47 characters a field holds"},
+        {[](SolveRequest& r) { r.principal = "100000 + 100000 + 00000000000000000000000000001"; }, "",
+         &CalcState::principal, 200001},
         {[](SolveRequest& r) { r.start = "2/29/27"; }, "start: \"2/29/27" + date355},
         {[](SolveRequest& r) { r.fiscalYearEnd = "2/30/2027"; }, "fiscal-year-end: \"2/30/2027" + date355},
         {[](SolveRequest& r) { r.start = "1/15/2027 5"; }, "start: \"1/15/2027 5" + notADate},
