@@ -7,7 +7,8 @@
 //
 // cups-pdf writes each job's PDF into the job owner's ~/PDF (its configuration,
 // /etc/cups/cups-pdf.conf, is the machine's); a job's file ends in "job_<id>.pdf", which is how
-// pdfOfJob finds it, and it is removed once read.
+// pdfOfJob finds it, and it is removed once read. The job numbers of each scheduler start from
+// a number of its own (its process and its turn), as the folder is shared.
 //
 // A machine where cupsd cannot start makes start() fail with the reason; the tests then fail,
 // they do not pass silently.
@@ -49,6 +50,11 @@ public:
         QFile::setPermissions(folder_.path(), QFileDevice::Permissions(0x7755));
         socket_ = root.filePath(QStringLiteral("cups.sock")).toStdString();
         const std::string dir = folder_.path().toStdString();
+        // Every scheduler numbers its jobs from a start of its own, so two test programs
+        // printing at once never both make a "job_1.pdf" in the ~/PDF they share.
+        static int started = 0;
+        writeFile(root.filePath(QStringLiteral("cache/job.cache")),
+                  "NextJobId " + std::to_string((getpid() % 100000) * 10000 + ++started * 100 + 1) + "\n");
         writeFile(root.filePath(QStringLiteral("conf/cupsd.conf")),
                   "Listen " + socket_ + "\nLogLevel info\nWebInterface No\nBrowsing No\n"
                   "DefaultAuthType None\n<Location />\n  Order allow,deny\n  Allow all\n"

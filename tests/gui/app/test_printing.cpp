@@ -143,6 +143,10 @@ protected:
             pump();
             QTest::qWait(20);
         }
+        // A look at the previous test's scheduler may still be on its way: the test starts
+        // once a fresh look at this one has been taken in.
+        checkPrinterChanges();
+        pump();
     }
 
     PrivateCups cups_;

@@ -350,17 +350,8 @@ TEST_F(PrinterQueue, PrintSetupsListsStayPutWhileTheRegularLookComes)
 {
     using namespace platform_internal;
     checkPrinterChanges();
-    int looks = 0;
-    const int listener = addPrinterLookListener([&looks](const PrinterLook&) { ++looks; });
-    auto nextLook = [&] {
-        const int before = looks;
-        askForPrinterLook(false);
-        QElapsedTimer waited;
-        waited.start();
-        while (looks == before && waited.elapsed() < 8000)
-            QTest::qWait(20);
-        return looks > before;
-    };
+    // A fresh plain look, as the one every two seconds, taken in by the dialog.
+    auto nextLook = [] { return waitForPrinterLook(false, 8000) != nullptr; };
     PRINTDLG setup;
     setup.Flags = PD_PRINTSETUP;
     bool walked = false;
@@ -408,6 +399,5 @@ TEST_F(PrinterQueue, PrintSetupsListsStayPutWhileTheRegularLookComes)
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
     PrintDlg(&setup);
-    removePrinterLookListener(listener);
     EXPECT_TRUE(walked);
 }
