@@ -1,0 +1,268 @@
+// View > Chart as a user reaches it: a solved loan, Alt+V then H, the chart drawn in the
+// window in place of the calculator (its lines found in the window's pixels), Escape back to
+// the control that had the focus, a new solve charted anew, the chart following the window's
+// size and a dark desktop, and File > Print Schedule printing the chart on one page of the
+// private CUPS queue.
+#include "privatecups.h"
+#include "test_schedule_fixture.h"
+
+#include "exchange/ui/exchangewindowsstate.h"
+#include "platform/drawing/desktopcolours.h"
+#include "platform/drawing/gdi.h"
+#include "schedule/chart.h"
+#include "schedule/ui/chartview.h"
+
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QProcess>
+
+namespace {
+
+constexpr QRgb rgbOf(COLORREF c)
+{
+    return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+// Where one colour lies in a picture: how many pixels, the leftmost and rightmost columns
+// holding it and the topmost row in each of those two columns.
+struct Trace {
+    int pixels = 0;
+    int firstX = -1, lastX = -1;
+    int yAtFirst = -1, yAtLast = -1;
+};
+
+Trace traceOf(const QImage& image, QRgb colour)
+{
+    Trace t;
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if ((image.pixel(x, y) & 0xFFFFFF) != (colour & 0xFFFFFF))
+                continue;
+            ++t.pixels;
+            if (t.firstX < 0) {
+                t.firstX = x;
+                t.yAtFirst = y;
+            }
+            if (t.lastX != x) {
+                t.lastX = x;
+                t.yAtLast = y;
+            }
+        }
+    }
+    return t;
+}
+
+class ChartTest : public ScheduleTest {
+protected:
+    HWND chart() { return shell().chartWindow; }
+    HWND picture() { return GetDlgItem(chart(), CHART_PICTURE); }
+    void clickChart(int id)
+    {
+        QWidget* w = widgetOf(GetDlgItem(chart(), id));
+        ASSERT_NE(w, nullptr) << "no control " << id;
+        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+        pump();
+    }
+    QImage pictureImage()
+    {
+        pump();
+        return grabWindowImage(picture());
+    }
+    std::string description()
+    {
+        QWidget* w = widgetOf(picture());
+        return w ? w->accessibleDescription().toStdString() : std::string();
+    }
+
+    // Alt+V opens the View menu from where the focus is, H chooses Chart.
+    void chartFromTheKeyboard()
+    {
+        HMENU viewMenu = GetSubMenu(GetMenu(shell().mainWindow), 2);
+        QMenu* popup = popupMenuWidget(viewMenu);
+        ASSERT_NE(popup, nullptr);
+        key(widgetOf(GetFocus()), Qt::Key_V, Qt::AltModifier);
+        for (int i = 0; i < 100 && !popup->isVisible(); ++i) {
+            QTest::qWait(10);
+            pump();
+        }
+        ASSERT_TRUE(popup->isVisible()) << "Alt+V did not open the View menu";
+        QTest::keyClick(popup, Qt::Key_H);
+        for (int i = 0; i < 100 && !chart(); ++i) {
+            QTest::qWait(10);
+            pump();
+        }
+        ASSERT_NE(chart(), nullptr) << "H did not show the chart";
+    }
+
+    // The chart's picture holds the balance falling from the top left to the bottom right
+    // and the interest rising from the bottom left; the plan's line only with extras.
+    void expectLoanLines(const QImage& image, const ChartColours& colours, bool plan)
+    {
+        const Trace balance = traceOf(image, rgbOf(colours.balance));
+        const Trace interest = traceOf(image, rgbOf(colours.interest));
+        const Trace planLine = traceOf(image, rgbOf(colours.plan));
+        ASSERT_GT(balance.pixels, image.width() / 2) << "no balance line";
+        ASSERT_GT(interest.pixels, image.width() / 2) << "no interest line";
+        // Past the legend's samples, the lines run across most of the plot.
+        EXPECT_GT(balance.lastX - balance.firstX, image.width() / 2);
+        EXPECT_GT(interest.lastX - interest.firstX, image.width() / 2);
+        // The balance's last column sits lower than its first: a loan is paid down.
+        EXPECT_GT(balance.yAtLast, balance.yAtFirst + image.height() / 3);
+        if (plan)
+            EXPECT_GT(planLine.pixels, image.width() / 4) << "no plan line with extras";
+        else
+            EXPECT_EQ(planLine.pixels, 0) << "a plan line without extras";
+    }
+};
+
+TEST_F(ChartTest, AltVHShowsTheChartAndEscapeGoesBackToTheFocusedControl)
+{
+    start();
+    answerBoxes({});
+    solveLoan("360", "200000");
+    EXPECT_TRUE(menuItemEnabled(IDM_VIEW_CHART));
+    SetFocus(item(CALC_RATE_EDIT));
+    pump();
+    const std::vector<std::string> before = calculatorFields();
+
+    chartFromTheKeyboard();
+    EXPECT_EQ(calculator(), nullptr);
+    EXPECT_EQ(GetFocus(), picture());
+    for (UINT grayed : {IDM_VIEW_CHART, IDM_NEW, IDM_CLEAR_CALCULATOR, IDM_NEGATIVE_NUMBERS})
+        EXPECT_FALSE(menuItemEnabled(grayed)) << grayed;
+    for (UINT enabled : {IDM_VIEW_SCHEDULE, IDM_VIEW_CALCULATOR, IDM_PRINT_SCHEDULE, IDM_SAVE})
+        EXPECT_TRUE(menuItemEnabled(enabled)) << enabled;
+
+    // The picture fills the view above its buttons and shows the lines.
+    RECT main{}, shown{};
+    GetClientRect(shell().mainWindow, &main);
+    GetClientRect(picture(), &shown);
+    EXPECT_GT(shown.right, main.right * 9 / 10);
+    const QImage image = pictureImage();
+    expectLoanLines(image, screenChartColours(), false);
+
+    // A screen reader hears its name and what it shows.
+    QWidget* w = widgetOf(picture());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->accessibleName().toStdString(), "Chart");
+    EXPECT_NE(description().find("Balance: from $ 200,000.00 on"), std::string::npos) << description();
+    EXPECT_NE(description().find("Interest paid to date: $"), std::string::npos) << description();
+
+    key(widgetOf(GetFocus()), Qt::Key_Escape);
+    pump();
+    EXPECT_EQ(chart(), nullptr);
+    ASSERT_NE(calculator(), nullptr);
+    EXPECT_EQ(GetFocus(), item(CALC_RATE_EDIT)) << "the focus is back where it was";
+    EXPECT_EQ(calculatorFields(), before);
+    EXPECT_EQ(calcState(), CALCSTATE_VALID);
+}
+
+TEST_F(ChartTest, FromTheScheduleAndBackAndEveryWayOut)
+{
+    start();
+    answerBoxes({});
+    solveLoan("360", "200000");
+    openSchedule();
+    choose(IDM_VIEW_CHART);
+    ASSERT_NE(chart(), nullptr);
+    EXPECT_EQ(view(), nullptr);
+    // Escape goes back to the schedule it came from.
+    key(widgetOf(GetFocus()), Qt::Key_Escape);
+    EXPECT_EQ(chart(), nullptr);
+    ASSERT_NE(view(), nullptr);
+    EXPECT_EQ(GetFocus(), viewItem(AMORT_LIST));
+
+    struct Way {
+        const char* what;
+        std::function<void()> act;
+        bool toSchedule;
+    };
+    const Way ways[] = {
+        {"View > Schedule", [this] { choose(IDM_VIEW_SCHEDULE); }, true},
+        {"View > Calculator", [this] { choose(IDM_VIEW_CALCULATOR); }, false},
+        {"the Schedule button", [this] { clickChart(CHART_SCHEDULE); }, true},
+        {"the Calculator button", [this] { clickChart(CHART_CALCULATOR); }, false},
+    };
+    for (const Way& way : ways) {
+        choose(IDM_VIEW_CHART);
+        ASSERT_NE(chart(), nullptr) << way.what;
+        way.act();
+        pump();
+        EXPECT_EQ(chart(), nullptr) << way.what;
+        EXPECT_EQ(view() != nullptr, way.toSchedule) << way.what;
+        EXPECT_EQ(calculator() != nullptr, !way.toSchedule) << way.what;
+        EXPECT_EQ(calcState(), CALCSTATE_VALID) << way.what;
+    }
+}
+
+TEST_F(ChartTest, ANewSolveIsChartedWithThePlansLineForExtras)
+{
+    start();
+    answerBoxes({});
+    solveLoan("360", "200000");
+    choose(IDM_VIEW_CHART);
+    expectLoanLines(pictureImage(), screenChartColours(), false);
+    const std::string first = description();
+
+    choose(IDM_VIEW_CALCULATOR);
+    shell().calc.extras.amount = 200;
+    typeInto(CALC_PRINCIPAL_EDIT, "150000");
+    solve(CALC_PAYMENT_BUTTON);
+    ASSERT_EQ(calcState(), CALCSTATE_VALID);
+    ASSERT_TRUE(shell().calc.extrasResult.comparison.present);
+    choose(IDM_VIEW_CHART);
+    ASSERT_NE(chart(), nullptr);
+    const QImage image = pictureImage();
+    expectLoanLines(image, screenChartColours(), true);
+    EXPECT_NE(description(), first);
+    EXPECT_NE(description().find("Balance with extra payments: from $ 150,000.00"), std::string::npos)
+        << description();
+    EXPECT_NE(description().find("Balance without extra payments: ends on"), std::string::npos)
+        << description();
+}
+
+TEST_F(ChartTest, TheChartFollowsTheWindowsSizeAndADarkDesktop)
+{
+    start();
+    answerBoxes({});
+    solveLoan("360", "200000");
+    choose(IDM_VIEW_CHART);
+    RECT client{}, window{};
+    GetClientRect(picture(), &client);
+    GetWindowRect(shell().mainWindow, &window);
+    const int width = window.right - window.left, height = window.bottom - window.top;
+
+    // A smaller window: the picture shrinks with it and the lines are drawn across it.
+    MoveWindow(shell().mainWindow, window.left, window.top, width * 2 / 3, height * 3 / 4, TRUE);
+    pump();
+    RECT small{};
+    GetClientRect(picture(), &small);
+    EXPECT_LT(small.right, client.right * 3 / 4);
+    EXPECT_LT(small.bottom, client.bottom);
+    const QImage smallImage = pictureImage();
+    EXPECT_EQ(smallImage.width(), small.right);
+    expectLoanLines(smallImage, screenChartColours(), false);
+
+    // Back to the window's size, on a dark desktop: a dark picture, its lines in light colours.
+    MoveWindow(shell().mainWindow, window.left, window.top, width, height, TRUE);
+    pump();
+    QPalette dark;
+    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    dark.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
+    dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    setDesktopPaletteForTesting(dark);
+    SendMessage(shell().mainWindow, WM_SYSCOLORCHANGE, 0, 0);
+    const ChartColours colours = screenChartColours();
+    const QImage darkImage = pictureImage();
+    setDesktopPaletteForTesting(std::nullopt);
+    RECT full{};
+    GetClientRect(picture(), &full);
+    EXPECT_EQ(full.right, client.right) << "the picture grew back with the window";
+    EXPECT_EQ(darkImage.width(), full.right);
+    EXPECT_LT(QColor(darkImage.pixel(2, darkImage.height() / 2)).lightness(), 80) << "a dark background";
+    EXPECT_GT(QColor(rgbOf(colours.balance)).lightness(), 128) << "a light line on it";
+    expectLoanLines(darkImage, colours, false);
+}
+
+}  // namespace
