@@ -265,4 +265,77 @@ TEST_F(ChartTest, TheChartFollowsTheWindowsSizeAndADarkDesktop)
     expectLoanLines(darkImage, colours, false);
 }
 
+// The program printing on the private CUPS queue (the cups-pdf backend), its default printer.
+class ChartPrintingOnQueue : public ChartTest {
+protected:
+    void SetUp() override
+    {
+        const std::string failed = cups_.start();
+        ASSERT_EQ(failed, "") << "the printing tests need a private CUPS scheduler";
+        ChartTest::SetUp();
+        start();
+        QElapsedTimer waited;
+        waited.start();
+        while (!exchangeWindowsState().printerSettings && waited.elapsed() < 10000) {
+            pump();
+            QTest::qWait(20);
+        }
+        ASSERT_TRUE(exchangeWindowsState().printerSettings) << "the default queue was not loaded";
+    }
+
+    // The page rendered without smoothing, so each line keeps its own colour.
+    QImage rendered(const std::string& pdf)
+    {
+        const QString out = QString::fromStdString(cups_.scratch()) + QStringLiteral("/page");
+        QProcess p;
+        p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-aa"),
+                                             QStringLiteral("no"), QStringLiteral("-aaVector"), QStringLiteral("no"),
+                                             QStringLiteral("-singlefile"), QStringLiteral("-png"),
+                                             QString::fromStdString(pdf), out});
+        if (!p.waitForFinished(30000))
+            return {};
+        return QImage(out + QStringLiteral(".png"));
+    }
+
+    PrivateCups cups_;
+};
+
+TEST_F(ChartPrintingOnQueue, PrintScheduleWhileTheChartIsShownPrintsTheChartOnOnePage)
+{
+    answerBoxes({});
+    shell().calc.extras.amount = 200;
+    solveLoan("360", "200000");
+    choose(IDM_VIEW_CHART);
+    ASSERT_NE(chart(), nullptr);
+    const size_t printed = printedDocuments().size();
+    choose(IDM_PRINT_SCHEDULE);
+    ASSERT_EQ(printedDocuments().size(), printed + 1) << cups_.errorLog();
+    EXPECT_EQ(printedDocuments().back().pages, 1);
+    EXPECT_EQ(printedDocuments().back().device, PrivateCups::QUEUE);
+    EXPECT_NE(chart(), nullptr) << "the chart stays shown";
+    EXPECT_TRUE(IsWindowEnabled(shell().mainWindow));
+    EXPECT_EQ(GetFocus(), picture());
+
+    const std::string pdf = cups_.pdfOfJob(printedDocuments().back().jobId);
+    ASSERT_NE(pdf, "") << "cups-pdf wrote nothing" << cups_.errorLog();
+    const QStringList pages = pdfPages(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    const QString page = pages[0].simplified();
+    for (const char* text : {"Norvale Sumwise", "Balance with extra payments", "Balance without extra payments",
+                             "Interest paid to date", "$200,000", "2000"})
+        EXPECT_TRUE(page.contains(QString::fromLatin1(text))) << text << " not on the page: " << page.toStdString();
+    EXPECT_FALSE(page.contains(QStringLiteral("Rate/Yr."))) << "the schedule was printed, not the chart";
+
+    // The lines are drawn on the page: each in its colour, across most of its width.
+    const QImage image = rendered(pdf);
+    ASSERT_FALSE(image.isNull());
+    const ChartColours paper = paperChartColours();
+    for (COLORREF colour : {paper.balance, paper.plan, paper.interest}) {
+        const Trace t = traceOf(image, rgbOf(colour));
+        EXPECT_GT(t.lastX - t.firstX, image.width() / 2) << std::hex << colour;
+    }
+    const Trace balance = traceOf(image, rgbOf(paper.balance));
+    EXPECT_GT(balance.yAtLast, balance.yAtFirst + image.height() / 4) << "the balance falls to the right";
+}
+
 }  // namespace
