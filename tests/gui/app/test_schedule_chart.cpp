@@ -5,7 +5,11 @@
 // private CUPS queue.
 #include "privatecups.h"
 #include "test_schedule_fixture.h"
+#include "test_typed_file_dialogs.h"
 
+#include "engine/headlesshooks.h"
+#include "engine/solve.h"
+#include "exchange/safesave.h"
 #include "exchange/ui/exchangewindowsstate.h"
 #include "platform/drawing/desktopcolours.h"
 #include "platform/drawing/gdi.h"
@@ -263,6 +267,62 @@ TEST_F(ChartTest, TheChartFollowsTheWindowsSizeAndADarkDesktop)
     EXPECT_LT(QColor(darkImage.pixel(2, darkImage.height() / 2)).lightness(), 80) << "a dark background";
     EXPECT_GT(QColor(rgbOf(colours.balance)).lightness(), 128) << "a light line on it";
     expectLoanLines(darkImage, colours, false);
+}
+
+TEST_F(ChartTest, FileOpenWhileTheChartIsShownChartsTheOpenedCalculation)
+{
+    start();
+    answerBoxes({});
+    solveLoan("360", "200000");
+    // Another loan, saved as a file: 100,000 over 180 months at 6 %.
+    Calculation other;
+    {
+        HeadlessHooks hooks(other);
+        other.state = shell().calc.state;
+        other.state.periods = 180;
+        other.state.annualRate = 6;
+        other.state.principal = 100000;
+        ASSERT_EQ(solveFor(other, VAR_PAYMENT), CALCSTATE_VALID);
+        other.hooks = nullptr;
+        FileFailure failure;
+        ASSERT_TRUE(saveCalculationFile(other, path("other.nsb"), IDS_CREATE_FAILED, failure));
+    }
+    choose(IDM_VIEW_CHART);
+    ASSERT_NE(description().find("$ 200,000.00"), std::string::npos) << description();
+    const QImage before = pictureImage();
+
+    answerFileDialogsTyping({"other.nsb"});
+    choose(IDM_OPEN);
+    setFileDialogAnswerer(nullptr);
+    ASSERT_EQ(shell().currentFileName, "other.nsb");
+    ASSERT_NE(chart(), nullptr) << "the chart stays shown";
+    EXPECT_EQ(calcState(), CALCSTATE_VALID);
+    EXPECT_NE(description().find("Balance: from $ 100,000.00 on Jan 15, 1993"), std::string::npos) << description();
+    EXPECT_NE(description().find("2008"), std::string::npos) << "the opened loan ends in 2008: " << description();
+    // The picture is drawn again for the opened loan, not left as it was.
+    const QImage image = pictureImage();
+    expectLoanLines(image, screenChartColours(), false);
+    EXPECT_NE(image, before) << "the picture still shows the calculation before Open";
+}
+
+TEST_F(ChartTest, F1OnTheChartAndItsButtonsOpensTheirTopics)
+{
+    start();
+    answerBoxes({});
+    solveLoan();
+    choose(IDM_VIEW_CHART);
+    const std::pair<int, uint32_t> topics[] = {
+        {CHART_PICTURE, 2155}, {CHART_SCHEDULE, 2156}, {CHART_CALCULATOR, 2157}, {CHART_PRINT, 2158}};
+    for (const auto& [control, context] : topics) {
+        SetFocus(GetDlgItem(chart(), control));
+        pump();
+        key(widgetOf(GetFocus()), Qt::Key_F1);
+        ASSERT_FALSE(helpRequests().empty());
+        EXPECT_EQ(helpRequests().back().data, context) << control;
+        EXPECT_EQ(program_->helpViewer().currentContext(), context) << control;
+        EXPECT_NE(chart(), nullptr) << "F1 only opened help";
+    }
+    EXPECT_EQ(program_->helpViewer().currentTitle(), "Chart: Print");
 }
 
 // The program printing on the private CUPS queue (the cups-pdf backend), its default printer.
