@@ -256,7 +256,6 @@ TEST_F(ChartTest, TheChartFollowsTheWindowsSizeAndADarkDesktop)
     dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
     dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
     setDesktopPaletteForTesting(dark);
-    SendMessage(shell().mainWindow, WM_SYSCOLORCHANGE, 0, 0);
     const ChartColours colours = screenChartColours();
     const QImage darkImage = pictureImage();
     setDesktopPaletteForTesting(std::nullopt);
