@@ -60,6 +60,7 @@ MenuTemplate makeMainMenu()
               {
                   item("&Schedule", IDM_VIEW_SCHEDULE, GRAYED),
                   item("&Calculator", IDM_VIEW_CALCULATOR, GRAYED),
+                  item("C&hart", IDM_VIEW_CHART, GRAYED),
                   separator(),
                   item("&Negative Numbers...", IDM_NEGATIVE_NUMBERS),
               }),

@@ -21,6 +21,7 @@ constexpr int IDM_EXIT = 918;
 constexpr int IDM_VIEW_SCHEDULE = 1001;
 constexpr int IDM_VIEW_CALCULATOR = 1002;
 constexpr int IDM_NEGATIVE_NUMBERS = 1003;
+constexpr int IDM_VIEW_CHART = 1004;
 constexpr int IDM_SUBTOTAL_SETTING = 1102;
 constexpr int IDM_CLEAR_CALCULATOR = 1104;
 constexpr int IDM_HELP_CONTENTS = 2050;

@@ -135,6 +135,29 @@ const DialogTemplate& subtotalDialogTemplate()
     return d;
 }
 
+const DialogTemplate& chartDialogTemplate()
+{
+    static const DialogTemplate chart = [] {
+        DialogTemplate d;
+        d.name = "CHART";
+        d.style = 0x44000040;  // a child view without caption, in place of the calculator
+        d.x = 0;
+        d.y = 0;
+        d.cx = 295;
+        d.cy = 208;
+        d.fontName = "Helv";
+        d.fontSize = 8;
+        d.items = {
+            {CHART_PICTURE, CHART_PICTURE_CLASS, "Chart", WS_TABSTOP, 4, 4, 287, 180},
+            {CHART_SCHEDULE, "Button", "&Schedule", PUSH, 56, 190, 50, 14},
+            {CHART_CALCULATOR, "Button", "&Calculator", PUSH, 122, 190, 50, 14},
+            {CHART_PRINT, "Button", "&Print", PUSH, 188, 190, 50, 14},
+        };
+        return d;
+    }();
+    return chart;
+}
+
 void registerScheduleDialogTemplates()
 {
     static bool registered = false;
@@ -144,4 +167,5 @@ void registerScheduleDialogTemplates()
     registerDialogTemplate(amortDialogTemplate());
     registerDialogTemplate(assumptionsDialogTemplate());
     registerDialogTemplate(subtotalDialogTemplate());
+    registerDialogTemplate(chartDialogTemplate());
 }

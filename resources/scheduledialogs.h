@@ -11,6 +11,10 @@
 const DialogTemplate& amortDialogTemplate();
 const DialogTemplate& assumptionsDialogTemplate();
 const DialogTemplate& subtotalDialogTemplate();
+// The chart view "CHART": the picture over the whole view, the buttons in a row below it. The
+// view is sized to the main window's client area when it opens and lays its controls out
+// again whenever its size changes.
+const DialogTemplate& chartDialogTemplate();
 
-// Registers the three templates with the platform (once; later calls do nothing).
+// Registers the templates with the platform (once; later calls do nothing).
 void registerScheduleDialogTemplates();

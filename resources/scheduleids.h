@@ -22,6 +22,14 @@ constexpr int AMORT_BALANCE_CAPTION = 177;
 constexpr int AMORT_INTEREST_AMOUNT_CAPTION = 178;
 constexpr int AMORT_PAYMENT_AMOUNT_CAPTION = 179;
 
+// Controls of the chart view: the picture, drawn by the view's own window class, and its
+// buttons.
+constexpr int CHART_PICTURE = 260;
+constexpr int CHART_SCHEDULE = 261;
+constexpr int CHART_CALCULATOR = 262;
+constexpr int CHART_PRINT = 263;
+constexpr const char* CHART_PICTURE_CLASS = "NSChart";
+
 // Controls of the Subtotal Settings dialog.
 constexpr int SUBTOTAL_CANCEL = 250;
 constexpr int SUBTOTAL_OK = 251;

@@ -140,6 +140,12 @@ constexpr int IDS_PRINT_SETUP_NO_PRINTER = 985;
 constexpr int IDS_SAVE_RESTORED = 986;     // "... has been restored:  " + name
 constexpr int IDS_TITLE_CONTROL_CHARACTERS = 987;
 constexpr int IDS_TITLE_CHARACTERS_LEFT_OUT = 990;  // + the characters left out
+// The chart view: the picture's name, and the lines of its summary for a screen reader, each
+// "{}" filled in order (a line's legend text, amounts, dates).
+constexpr int IDS_CHART = 996;
+constexpr int IDS_CHART_LINE_SPAN = 997;      // label, first amount, first date, last amount, last date
+constexpr int IDS_CHART_LINE_TOTAL = 998;     // label, last amount, last date
+constexpr int IDS_CHART_LINE_END = 999;       // label, last date
 
 // No text: an empty status pane.
 constexpr int IDS_NONE = 0;

@@ -149,6 +149,10 @@ constexpr StringRow STRING_TABLE[] = {
     {986, "The last save of this file did not finish. The calculation it held before that save has been restored:  "},
     {987, "The title cannot hold control characters. The title is unchanged."},
     {990, "A calculation file keeps the title in the Western European character set (Windows-1252). These characters have no place in it and were left out of the title:  "},
+    {996, "Chart"},
+    {997, "{}: from {} on {} to {} on {}."},
+    {998, "{}: {} by {}."},
+    {999, "{}: ends on {}."},
 };
 
 }  // namespace

@@ -31,7 +31,9 @@ bool clickInside(HWND dialog, int controlId, LPARAM lParam)
 
 HWND currentView(ShellState& shell)
 {
-    return shell.calculatorWindow ? shell.calculatorWindow : shell.scheduleWindow;
+    if (shell.calculatorWindow)
+        return shell.calculatorWindow;
+    return shell.scheduleWindow ? shell.scheduleWindow : shell.chartWindow;
 }
 
 // Disables the main window, the About box and the view while Credits is up, and afterwards

@@ -50,6 +50,8 @@ void applyCalcStateEffects(ShellState& shell, const CalcStateEffects& fx)
     }
     if (HWND schedule = shell.scheduleWindow)
         applyToggle(GetDlgItem(schedule, AMORT_PRINT), fx.printButton, true);
+    if (HWND chart = shell.chartWindow)
+        applyToggle(GetDlgItem(chart, CHART_PRINT), fx.printButton, true);
     if (fx.enableClearMenu)
         EnableMenuItem(GetMenu(shell.mainWindow), IDM_CLEAR_CALCULATOR, MF_BYCOMMAND | MF_ENABLED);
     if (fx.focusPaymentButton)
@@ -94,6 +96,9 @@ LRESULT onRequest(ShellState& shell, WPARAM code)
         break;
     case MAINREQ_OPEN_STARTUP_FILE:
         return openStartupFile(shell);
+    case MAINREQ_LEAVE_CHART:
+        leaveChart(shell);
+        break;
     case MAINREQ_LAYOUT_STATUS_BAR: {
         // The calculation's state was told while the program ran as an icon: the bar, laid out
         // now, shows it as after any other start.
@@ -126,6 +131,8 @@ void onSetFocus(ShellState& shell)
         }
     } else if (shell.scheduleWindow) {
         SetFocus(GetDlgItem(shell.scheduleWindow, AMORT_LIST));
+    } else if (shell.chartWindow) {
+        SetFocus(GetDlgItem(shell.chartWindow, CHART_PICTURE));
     }
 }
 
@@ -203,7 +210,10 @@ LRESULT WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case WM_MOVE:
+        return 0;
     case WM_SIZE:
+        // The chart follows the window's size; the other views keep theirs.
+        placeChartView(shell);
         return 0;
     case WM_CLOSE:
         onClose(shell, hwnd);
@@ -221,6 +231,8 @@ LRESULT WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SYSCOLORCHANGE:
         if (shell.calculatorWindow)
             SendMessage(shell.calculatorWindow, message, wParam, lParam);
+        if (shell.chartWindow)
+            SendMessage(shell.chartWindow, message, wParam, lParam);
         return 0;
     case WM_WININICHANGE:
     case WM_DEVMODECHANGE:

@@ -11,14 +11,18 @@
 #include "resources/scheduledialogs.h"
 #include "resources/shelldialogs.h"
 #include "resources/stringids.h"
+#include "schedule/ui/chartview.h"
 #include "schedule/ui/scheduleview.h"
 #include "shell/aboutdialogs.h"
 #include "shell/exportmenu.h"
 #include "shell/mainwindow.h"
+#include "shell/programwindowsstate.h"
 #include "uiservices/help.h"
 #include "uiservices/messageboxes.h"
 #include "uiservices/shellstate.h"
 #include "uiservices/windowservices.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -60,6 +64,10 @@ void printScheduleCommand(ShellState& shell)
         showMessage(shell, IDS_PRINT_MEMORY_LOW, MB_ICONHAND);
         return;
     }
+    if (shell.chartWindow) {
+        printOnePage(shell, [&shell](HDC dc, const RECT& page) { drawChartPage(shell, dc, page); });
+        return;
+    }
     shell.includeAssumptions = 1;
     printSchedule(shell);
 }
@@ -96,6 +104,7 @@ void viewSchedule(ShellState& shell)
     if (shell.calculatorWindow)
         DestroyWindow(shell.calculatorWindow);
     shell.calculatorWindow = nullptr;
+    closeChartWindows(shell);
     shell.scheduleWindow = CreateDialog(shell.hInstance, "AMORT", shell.mainWindow, AMORT_MSGPROC);
     if (!shell.scheduleWindow) {
         createCalculatorView(shell);
@@ -108,15 +117,62 @@ void viewSchedule(ShellState& shell)
     SetFocus(GetDlgItem(shell.scheduleWindow, AMORT_LIST));
 }
 
-// The calculator panel takes the schedule's place again, with the calculation as it stands.
+// The calculator panel takes the schedule's (or the chart's) place again, with the
+// calculation as it stands.
 void viewCalculator(ShellState& shell)
 {
-    if (!shell.scheduleWindow)
+    if (!shell.scheduleWindow && !shell.chartWindow)
         return;
     closeScheduleWindows(shell);
+    closeChartWindows(shell);
     createCalculatorView(shell);
     focusShownView(shell);
     SendMessage(shell.mainWindow, WM_CALCSTATE, CALCSTATE_REFRESH, REFRESH_FROM_VIEW);
+}
+
+// The id of the control of view that has the focus, or 0.
+int focusedControlOf(HWND view)
+{
+    HWND focus = GetFocus();
+    return view && focus && IsChild(view, focus) ? GetDlgCtrlID(focus) : 0;
+}
+
+// The chart takes the calculator's or the schedule's place; the view it replaced and the
+// control that had the focus there are kept for its Escape.
+void viewChart(ShellState& shell)
+{
+    if (SendMessage(shell.mainWindow, WM_CALCSTATE, CALCSTATE_QUERY, 0) != CALCSTATE_VALID) {
+        showMessage(shell, IDS_CANNOT_OPEN_SCHEDULE, MB_ICONEXCLAMATION);
+        return;
+    }
+    if (tooFewPeriods(shell.calc)) {
+        showMessage(shell, IDS_TOO_FEW_TO_VIEW, MB_ICONEXCLAMATION);
+        return;
+    }
+    if (shell.chartWindow)
+        return;
+    ProgramWindowsState& own = programWindowsState();
+    const bool fromSchedule = shell.scheduleWindow != nullptr;
+    const int focusId = focusedControlOf(fromSchedule ? shell.scheduleWindow : shell.calculatorWindow);
+    if (!registerChartClass(shell.hInstance)) {
+        showMessage(shell, IDS_CANNOT_OPEN_SCHEDULE, MB_ICONEXCLAMATION);
+        return;
+    }
+    own.chartFromSchedule = fromSchedule ? 1 : 0;
+    own.chartReturnFocusId = focusId;
+    closeScheduleWindows(shell);
+    if (shell.calculatorWindow)
+        DestroyWindow(shell.calculatorWindow);
+    shell.calculatorWindow = nullptr;
+    shell.chartWindow = CreateDialog(shell.hInstance, "CHART", shell.mainWindow, CHART_MSGPROC);
+    if (!shell.chartWindow) {
+        createCalculatorView(shell);
+        showMessage(shell, IDS_CANNOT_OPEN_SCHEDULE, MB_ICONEXCLAMATION);
+        return;
+    }
+    placeChartView(shell);
+    ShowWindow(shell.chartWindow, SW_SHOW);
+    SetFocus(GetDlgItem(shell.chartWindow, CHART_PICTURE));
 }
 
 void subtotalSettings(ShellState& shell, LPARAM lParam)
@@ -167,17 +223,51 @@ void enableMenuItems(ShellState& shell, HMENU menu)
     const bool valid = state == CALCSTATE_VALID;
     const bool schedule = shell.scheduleWindow != nullptr;
     const bool calculator = shell.calculatorWindow != nullptr;
+    const bool chart = shell.chartWindow != nullptr;
     const int16_t cleared = int16_t(CALCSTATE_CLEARED);
 
     enableItem(GetSubMenu(menu, 0), EXPORT_POPUP_POSITION, valid, MF_BYPOSITION);
     for (UINT id : {IDM_SAVE, IDM_SAVE_AS, IDM_PRINT_SCHEDULE, IDM_SUBTOTAL_SETTING})
         enableItem(menu, id, valid);
-    enableItem(menu, IDM_NEW, !schedule);
+    enableItem(menu, IDM_NEW, !schedule && !chart);
     enableItem(menu, IDM_VIEW_SCHEDULE, valid && !schedule);
-    enableItem(menu, IDM_VIEW_CALCULATOR, schedule);
-    enableItem(menu, IDM_CLEAR_CALCULATOR, !schedule && !(calculator && state == cleared));
+    enableItem(menu, IDM_VIEW_CALCULATOR, schedule || chart);
+    enableItem(menu, IDM_VIEW_CHART, valid && !chart);
+    enableItem(menu, IDM_CLEAR_CALCULATOR, !schedule && !chart && !(calculator && state == cleared));
     enableItem(menu, IDM_NEGATIVE_NUMBERS,
-               !schedule && !(calculator && state == CALCSTATE_FRACTIONAL));
+               !schedule && !chart && !(calculator && state == CALCSTATE_FRACTIONAL));
+}
+
+void placeChartView(ShellState& shell)
+{
+    if (!shell.chartWindow)
+        return;
+    RECT client;
+    GetClientRect(shell.mainWindow, &client);
+    const ProgramWindowsState& own = programWindowsState();
+    const int bottom = own.statusBar.laidOut() ? std::min(int(own.statusBar.bar().top), int(client.bottom))
+                                               : int(client.bottom);
+    MoveWindow(shell.chartWindow, 0, 0, client.right, std::max(0, bottom), TRUE);
+    layoutChartView(shell.chartWindow);
+}
+
+void leaveChart(ShellState& shell)
+{
+    if (!shell.chartWindow)
+        return;
+    const ProgramWindowsState& own = programWindowsState();
+    const int focusId = own.chartReturnFocusId;
+    if (own.chartFromSchedule && calculationValid(shell)) {
+        viewSchedule(shell);
+        if (!shell.scheduleWindow)
+            return;
+    } else {
+        viewCalculator(shell);
+    }
+    HWND view = shell.scheduleWindow ? shell.scheduleWindow : shell.calculatorWindow;
+    HWND control = focusId && view ? GetDlgItem(view, focusId) : nullptr;
+    if (control && IsWindowEnabled(control) && IsWindowVisible(control) && GetActiveWindow() == shell.mainWindow)
+        SetFocus(control);
 }
 
 bool runMenuCommand(ShellState& shell, int command, LPARAM lParam)
@@ -205,6 +295,7 @@ bool runMenuCommand(ShellState& shell, int command, LPARAM lParam)
     case IDM_EXIT:
     case IDM_VIEW_SCHEDULE:
     case IDM_VIEW_CALCULATOR:
+    case IDM_VIEW_CHART:
     case IDM_NEGATIVE_NUMBERS:
     case IDM_SUBTOTAL_SETTING:
     case IDM_CLEAR_CALCULATOR:
@@ -254,6 +345,9 @@ bool runMenuCommand(ShellState& shell, int command, LPARAM lParam)
         break;
     case IDM_VIEW_CALCULATOR:
         viewCalculator(shell);
+        break;
+    case IDM_VIEW_CHART:
+        viewChart(shell);
         break;
     case IDM_SUBTOTAL_SETTING:
         subtotalSettings(shell, lParam);

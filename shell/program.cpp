@@ -18,6 +18,7 @@
 #include "resources/shelldialogs.h"
 #include "resources/stringids.h"
 #include "resources/stringtable.h"
+#include "schedule/ui/chartview.h"
 #include "schedule/ui/scheduleview.h"
 #include "shell/intro.h"
 #include "shell/mainwindow.h"
@@ -241,6 +242,8 @@ void Program::route(MSG& msg)
         return;
     if (shell.scheduleWindow && IsDialogMessage(shell.scheduleWindow, &msg))
         return;
+    if (shell.chartWindow && IsDialogMessage(shell.chartWindow, &msg))
+        return;
     TranslateMessage(&msg);
     DispatchMessage(&msg);
 }
@@ -276,6 +279,7 @@ void Program::finish()
     UnregisterClass("NSSE_ServerClass", shell_.hInstance);
     UnregisterClass("NSSE_WordServerClass", shell_.hInstance);
     if (!windows_.mainClassName.empty()) {
+        unregisterChartClass(shell_.hInstance);
         UnregisterClass(windows_.mainClassName.c_str(), shell_.hInstance);
         UnregisterClass(std::string(loadString(IDS_INTRO_CLASS)).c_str(), shell_.hInstance);
     }

@@ -33,6 +33,11 @@ struct ProgramWindowsState {
     int focusPaymentButton = 0;   // set by a fractional result, taken by the next WM_SETFOCUS
     StatusBar statusBar;
 
+    // Where the chart view was opened from, for its Escape: the schedule (1) or the calculator
+    // (0), and the id of the control of that view that had the focus (0: none).
+    int chartFromSchedule = 0;
+    int chartReturnFocusId = 0;
+
     HWND introWindow = nullptr;
     HBITMAP introBitmap = nullptr;
     HWND aboutDialog = nullptr;

@@ -67,6 +67,8 @@ void WindowHooks::refillSchedule()
 {
     if (shell_.scheduleWindow)
         SendMessage(shell_.scheduleWindow, WM_REFILL_SCHEDULE, 0, 0);
+    if (shell_.chartWindow)
+        SendMessage(shell_.chartWindow, WM_REFILL_SCHEDULE, 0, 0);
 }
 
 bool WindowHooks::calculatorExists()

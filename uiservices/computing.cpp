@@ -23,6 +23,8 @@ void closeComputingDialog(ShellState& shell, HWND dialog)
             EnableWindow(shell.calculatorWindow, TRUE);
         if (shell.scheduleWindow)
             EnableWindow(shell.scheduleWindow, TRUE);
+        if (shell.chartWindow)
+            EnableWindow(shell.chartWindow, TRUE);
     }
     shell.calc.state.cancelRequested = 1;
     shell.calc.state.computing = 0;
@@ -134,6 +136,8 @@ void beginComputing(ShellState& shell)
         EnableWindow(shell.calculatorWindow, FALSE);
     if (shell.scheduleWindow)
         EnableWindow(shell.scheduleWindow, FALSE);
+    if (shell.chartWindow)
+        EnableWindow(shell.chartWindow, FALSE);
     EnableWindow(shell.mainWindow, FALSE);
     shell.computingDialog = CreateDialog(shell.hInstance, "COMPDLG", shell.mainWindow,
                                          COMPUTEMSGPROC);
@@ -146,6 +150,8 @@ void beginComputing(ShellState& shell)
             EnableWindow(shell.calculatorWindow, TRUE);
         if (shell.scheduleWindow)
             EnableWindow(shell.scheduleWindow, TRUE);
+        if (shell.chartWindow)
+            EnableWindow(shell.chartWindow, TRUE);
         shell.calc.state.cancelRequested = 0;
         shell.calc.state.computing = 1;
     }

@@ -17,6 +17,7 @@ constexpr MenuContext MENU_CONTEXTS[] = {
     {906, 1213},  {907, 1210},  {908, 1211},  {909, 1214},  {910, 1220},
     {917, 1222},  {918, 1206},  {1001, 1301}, {1002, 1307}, {1003, 1308},
     {1102, 1405}, {1104, 1402}, {2050, 1501}, {2100, 1502}, {2200, 1503},
+    {1004, 1309},
 };
 
 struct ControlContext {
@@ -42,6 +43,8 @@ constexpr ControlContext CONTROL_CONTEXTS[] = {
     {"NEGATIVE", 410, 2216, 2216}, {"NEGATIVE", 411, 2217, 2217}, {"NEGATIVE", 412, 2218, 2218},
     {"NEGATIVE", 413, 2218, 2218}, {"NEGATIVE", 414, 2218, 2218}, {"NEGATIVE", 415, 2218, 2218},
     {"NEGATIVE", 416, 2218, 2218}, {"NEGATIVE", 417, 2215, 2215}, {"NEGATIVE", 418, 2215, 2215},
+    {"CHART", 260, 2155, 2155},    {"CHART", 261, 2156, 2156},    {"CHART", 262, 2157, 2157},
+    {"CHART", 263, 2158, 2158},
 };
 
 bool sameName(std::string_view a, std::string_view b)

@@ -33,10 +33,12 @@ constexpr WPARAM MAINREQ_LAYOUT_STATUS_BAR = 21;
 // is 1 when it was loaded (and the calculator filled from it), 0 when the calculator starts
 // as without one.
 constexpr WPARAM MAINREQ_OPEN_STARTUP_FILE = 22;
+// The chart view's Escape: back to the view the chart was opened from.
+constexpr WPARAM MAINREQ_LEAVE_CHART = 23;
 
 // After a calculation file was opened, the view shown is told to show it: WM_USER with this
-// wParam, sent to the calculator (labels, options and values again) or to the schedule view
-// (captions, title and rows again).
+// wParam, sent to the calculator (labels, options and values again), to the schedule view
+// (captions, title and rows again) or to the chart view (its picture again).
 constexpr WPARAM CALCREQ_REFRESH_AFTER_LOAD = 103;
 constexpr WPARAM SCHEDREQ_REFRESH_AFTER_LOAD = 1;
 
@@ -52,6 +54,7 @@ struct ShellState {
     HWND subtotalDialog = nullptr;
     HWND computingDialog = nullptr;    // "COMPDLG" while a computation runs
     HWND wordServerWindow = nullptr;
+    HWND chartWindow = nullptr;        // "CHART" while the chart is shown in the view's place
 
     std::string helpFilePath;          // "nsse.hlp" beside the program or in its data folder
 

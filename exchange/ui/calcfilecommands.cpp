@@ -123,11 +123,14 @@ void setCaption(ShellState& shell, const std::string& programTitle)
         SetWindowText(shell.mainWindow, (programTitle + " - " + shell.currentFileName).c_str());
 }
 
-// The schedule view shows the opened calculation: captions for its kind, its title, its rows.
+// The schedule view shows the opened calculation: captions for its kind, its title, its rows;
+// the chart view draws it.
 void refreshScheduleView(ShellState& shell)
 {
     if (shell.scheduleWindow)
         SendMessage(shell.scheduleWindow, WM_USER, SCHEDREQ_REFRESH_AFTER_LOAD, 0);
+    if (shell.chartWindow)
+        SendMessage(shell.chartWindow, WM_USER, SCHEDREQ_REFRESH_AFTER_LOAD, 0);
 }
 
 void showLoadedCalculation(ShellState& shell)
@@ -135,7 +138,7 @@ void showLoadedCalculation(ShellState& shell)
     if (shell.calculatorWindow) {
         SendMessage(shell.calculatorWindow, WM_USER, CALCREQ_REFRESH_AFTER_LOAD, 0);
         SendMessage(shell.mainWindow, WM_CALCSTATE, CALCSTATE_REFRESH, 0);
-    } else if (shell.scheduleWindow) {
+    } else if (shell.scheduleWindow || shell.chartWindow) {
         SendMessage(shell.mainWindow, WM_CALCSTATE, CALCSTATE_VALID, 0);
         refreshScheduleView(shell);
     }
@@ -145,7 +148,7 @@ void showLoadedCalculation(ShellState& shell)
 // values stay, but they have to be solved again, and only the calculator can do that.
 void scheduleLost(ShellState& shell)
 {
-    if (shell.scheduleWindow)
+    if (shell.scheduleWindow || shell.chartWindow)
         SendMessage(shell.mainWindow, WM_COMMAND, IDM_VIEW_CALCULATOR, 0);
     SendMessage(shell.mainWindow, WM_CALCSTATE, CALCSTATE_REQUIRED, shell.calculatorWindow ? 1 : 0);
 }

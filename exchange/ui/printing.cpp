@@ -40,7 +40,7 @@ private:
 void enablePrintingWindows(ShellState& shell, BOOL enable)
 {
     for (HWND window : {shell.calculatorWindow, shell.scheduleWindow, shell.assumptionsWindow,
-                        shell.mainWindow})
+                        shell.chartWindow, shell.mainWindow})
         if (window && IsWindow(window))
             EnableWindow(window, enable);
 }
@@ -193,7 +193,9 @@ void endPrinting(ShellState& shell)
     own.printDialog = nullptr;
 }
 
-void printSchedule(ShellState& shell)
+// Disables the windows, puts up the Printing dialog and finds the chosen printer: its DC, or 0
+// when there is none (said) or the job was cancelled meanwhile, everything then ended here.
+HDC beginPrinting(ShellState& shell)
 {
     ExchangeWindowsState& own = exchangeWindowsState();
     // The windows are disabled and the Printing dialog is up before the printer is looked for:
@@ -213,8 +215,17 @@ void printSchedule(ShellState& shell)
         else if (!cancelled)
             showMessage(shell, IDS_NO_PRINTER, MB_ICONEXCLAMATION);
         SetFocus(shell.mainWindow);
-        return;
+        return nullptr;
     }
+    return dc;
+}
+
+void printSchedule(ShellState& shell)
+{
+    ExchangeWindowsState& own = exchangeWindowsState();
+    HDC dc = beginPrinting(shell);
+    if (!dc)
+        return;
     SelectObject(dc, GetStockObject(DEVICE_DEFAULT_FONT));
     TEXTMETRIC tm;
     GetTextMetrics(dc, &tm);
@@ -270,4 +281,27 @@ LRESULT PRINTNSMSGPROC(HWND dialog, UINT message, WPARAM, LPARAM)
     default:
         return FALSE;
     }
+}
+
+void printOnePage(ShellState& shell, const std::function<void(HDC, const RECT&)>& drawPage)
+{
+    ExchangeWindowsState& own = exchangeWindowsState();
+    HDC dc = beginPrinting(shell);
+    if (!dc)
+        return;
+    SetAbortProc(dc, ABORTPROC);
+    bool printed = Escape(dc, STARTDOC, static_cast<int>(std::strlen(DOCUMENT_NAME)), DOCUMENT_NAME, nullptr) > 0;
+    if (printed) {
+        const RECT page{0, 0, GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES)};
+        drawPage(dc, page);
+        printed = Escape(dc, NEWFRAME, 0, nullptr, nullptr) >= 0;
+        // A job cancelled at its page end is dropped; a finished one is handed to the printer.
+        if (printed && !own.printAborted)
+            printed = Escape(dc, ENDDOC, 0, nullptr, nullptr) > 0;
+    }
+    endPrinting(shell);
+    if (!printed && !own.printAborted)
+        showMessage(shell, IDS_PRINTER_ERROR, MB_ICONEXCLAMATION);
+    DeleteDC(dc);
+    SetFocus(shell.mainWindow);
 }

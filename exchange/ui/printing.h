@@ -18,6 +18,8 @@
 
 #include "platform/types.h"
 
+#include <functional>
+
 struct ExchangeWindowsState;
 struct ShellState;
 
@@ -26,6 +28,9 @@ void loadDefaultPrinter(ShellState& shell);
 void printerSettingsChanged(ShellState& shell, UINT message, LPARAM lParam);
 void printSetup(ShellState& shell);       // File > Print Setup
 void printSchedule(ShellState& shell);    // File > Print Schedule, after its checks
+// One page drawn by drawPage on the chosen printer (page: the printable area in the printer's
+// pixels), with the same Printing dialog, Cancel and messages as the schedule.
+void printOnePage(ShellState& shell, const std::function<void(HDC, const RECT&)>& drawPage);
 // A DC for the chosen printer, or 0.
 HDC createPrinterDC(const ExchangeWindowsState& own);
 

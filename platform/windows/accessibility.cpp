@@ -241,3 +241,16 @@ void setAccessibleStatus(HWND window, const RECT& area, const std::string& text)
     QAccessibleEvent changed(pane, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&changed);
 }
+
+void setAccessibleText(HWND window, const std::string& name, const std::string& description)
+{
+    if (!isLive(window) || !window->widget)
+        return;
+    QWidget* widget = window->widget;
+    const QString newName = QString::fromStdString(name);
+    const QString newDescription = QString::fromStdString(description);
+    if (widget->accessibleName() != newName)
+        widget->setAccessibleName(newName);
+    if (widget->accessibleDescription() != newDescription)
+        widget->setAccessibleDescription(newDescription);
+}

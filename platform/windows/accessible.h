@@ -4,6 +4,9 @@
 // (wParam the list's id, lParam an ITEMTEXTSTRUCT*) when the text is wanted; the parent fills
 // text and returns TRUE. A row left without text reads as nothing.
 //
+// A window that draws a picture of its own (a chart): setAccessibleText gives it the name and
+// the description a screen reader reads for it.
+//
 // A status line a window draws itself: setAccessibleStatus names the part of the window's
 // client area it takes and its text, read as the window's status bar; each new text is told
 // to the screen reader as a change of the status bar.
@@ -24,3 +27,4 @@ struct ITEMTEXTSTRUCT {
 };
 
 void setAccessibleStatus(HWND window, const RECT& area, const std::string& text);
+void setAccessibleText(HWND window, const std::string& name, const std::string& description);
