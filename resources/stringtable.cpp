@@ -149,6 +149,11 @@ constexpr StringRow STRING_TABLE[] = {
     {986, "The last save of this file did not finish. The calculation it held before that save has been restored:  "},
     {987, "The title cannot hold control characters. The title is unchanged."},
     {990, "A calculation file keeps the title in the Western European character set (Windows-1252). These characters have no place in it and were left out of the title:  "},
+    {991, "&Extra Deposits..."},
+    {992, "Extra Deposits"},
+    {993, "The extra amount is not valid.  Enter an amount from $0 to $999,999,999.99, as a number or a calculation such as 50*3."},
+    {994, "The one-time amount is not valid.  Enter an amount above $0 and up to $999,999,999.99, as a number or a calculation such as 50*3."},
+    {995, "No more than 24 one-time amounts can be entered.  Change or remove one of them to make room."},
 };
 
 }  // namespace
