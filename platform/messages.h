@@ -236,6 +236,7 @@ constexpr UINT HELP_INDEX = 0x0003;
 constexpr UINT HELP_HELPONHELP = 0x0004;
 
 // Menu flags.
+constexpr UINT MF_STRING = 0x0000;
 constexpr UINT MF_BYCOMMAND = 0x0000;
 constexpr UINT MF_BYPOSITION = 0x0400;
 constexpr UINT MF_ENABLED = 0x0000;

@@ -53,6 +53,7 @@ MenuTemplate makeMainMenu()
         popup("&Edit",
               {
                   item("&Subtotal Setting...", IDM_SUBTOTAL_SETTING),
+                  item(EXTRA_PAYMENTS_TEXT, IDM_EXTRA_PAYMENTS),
                   separator(),
                   item("&Clear Calculator", IDM_CLEAR_CALCULATOR),
               }),

@@ -24,9 +24,14 @@ constexpr int IDM_NEGATIVE_NUMBERS = 1003;
 constexpr int IDM_VIEW_CHART = 1004;
 constexpr int IDM_SUBTOTAL_SETTING = 1102;
 constexpr int IDM_CLEAR_CALCULATOR = 1104;
+constexpr int IDM_EXTRA_PAYMENTS = 1106;
 constexpr int IDM_HELP_CONTENTS = 2050;
 constexpr int IDM_HELP_ON_HELP = 2100;
 constexpr int IDM_ABOUT = 2200;
+
+// The Extra Payments item's text for loans and annuities; savings and investments read
+// "&Extra Deposits..." (string 991), set as the menu opens.
+constexpr const char* EXTRA_PAYMENTS_TEXT = "&Extra Payments...";
 
 // Position of the "&Export Schedule" popup in the File menu (the main window enables it by
 // position).

@@ -84,6 +84,18 @@ DialogTemplate makeAssumptions()
         d.items.push_back({r.labelId, "Static", r.label, CAPTION_LEFT, r.x, r.y, labelWidth, 8});
         d.items.push_back({r.valueId, "Static", "", CAPTION_LEFT, valueX, r.y, r.x == 2 ? 48 : 67, 8});
     }
+    // Below the panel's height: the panel grows over the lines its extras have.
+    const Row extras[] = {
+        {ASSUME_EXTRA_LABEL, "", ASSUME_EXTRA, 2, 52},
+        {ASSUME_EXTRA_FROM_LABEL, "", ASSUME_EXTRA_FROM, 120, 52},
+        {ASSUME_ONE_TIME_LABEL, "", ASSUME_ONE_TIME, 2, 60},
+        {ASSUME_ONE_TIME_TOTAL_LABEL, "", ASSUME_ONE_TIME_TOTAL, 120, 60},
+    };
+    for (const Row& r : extras) {
+        d.items.push_back({r.labelId, "Static", r.label, CAPTION_LEFT, r.x, r.y, r.x == 2 ? 66 : 70, 8});
+        d.items.push_back({r.valueId, "Static", "", CAPTION_LEFT, r.x == 2 ? 70 : 192, r.y, r.x == 2 ? 48 : 67, 8});
+    }
+    d.items.push_back({ASSUME_EXTRAS_COMPARISON, "Static", "", CAPTION_LEFT, 2, 68, 257, 8});
     return d;
 }
 

@@ -59,4 +59,17 @@ constexpr int ASSUME_END_DATE = 150;
 constexpr int ASSUME_FREQUENCY = 151;
 constexpr int ASSUME_COMPOUNDING = 152;
 constexpr int ASSUME_DAY_COUNT = 153;
+// The lines of extra payments or deposits below the others, shown only when there are extras:
+// two rows of label and value pairs and the comparison with the plan across the panel.
+constexpr int ASSUME_EXTRA_LABEL = 190;
+constexpr int ASSUME_EXTRA = 191;
+constexpr int ASSUME_EXTRA_FROM_LABEL = 192;
+constexpr int ASSUME_EXTRA_FROM = 193;
+constexpr int ASSUME_ONE_TIME_LABEL = 194;
+constexpr int ASSUME_ONE_TIME = 195;
+constexpr int ASSUME_ONE_TIME_TOTAL_LABEL = 196;
+constexpr int ASSUME_ONE_TIME_TOTAL = 197;
+constexpr int ASSUME_EXTRAS_COMPARISON = 198;
+// Dialog units each line of extras adds to the panel's height.
+constexpr int ASSUME_LINE_HEIGHT = 8;
 

@@ -147,6 +147,14 @@ constexpr int IDS_CHART_LINE_SPAN = 997;      // label, first amount, first date
 constexpr int IDS_CHART_LINE_TOTAL = 998;     // label, last amount, last date
 constexpr int IDS_CHART_LINE_END = 999;       // label, last date
 
+// Extra payments and deposits: the savings texts of the menu item and the dialog, and the
+// dialog's refusals.
+constexpr int IDS_EXTRA_DEPOSITS_MENU = 991;
+constexpr int IDS_EXTRA_DEPOSITS_CAPTION = 992;
+constexpr int IDS_EXTRA_AMOUNT_NOT_VALID = 993;
+constexpr int IDS_ONE_TIME_AMOUNT_NOT_VALID = 994;
+constexpr int IDS_TOO_MANY_ONE_TIME_AMOUNTS = 995;
+
 // No text: an empty status pane.
 constexpr int IDS_NONE = 0;
 
@@ -156,3 +164,9 @@ constexpr uint32_t IDH_GENERAL = 1101;          // any command or control withou
 constexpr uint32_t IDH_HELP_ON_HELP = 1502;
 constexpr uint32_t IDH_TOO_FEW_PERIODS = 1607;
 constexpr uint32_t IDH_TOO_MANY_ELEMENTS = 2300;  // too many elements, periods or subtotals
+constexpr uint32_t IDH_EXTRA_PAYMENTS_MENU = 1406;
+constexpr uint32_t IDH_EXTRAS_DIALOG = 2150;      // the dialog as a whole: its Help button
+constexpr uint32_t IDH_EXTRAS_RECURRING = 2151;   // the recurring amount and its start
+constexpr uint32_t IDH_EXTRAS_ONE_TIME = 2152;    // the one-time amounts and their dates
+constexpr uint32_t IDH_EXTRAS_LIST_BUTTONS = 2153;  // Add, Change and Remove
+constexpr uint32_t IDH_EXTRAS_APPLIED = 2154;     // how the extras meet a solve

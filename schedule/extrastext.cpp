@@ -63,22 +63,32 @@ std::string extrasComparisonLine(const Calculation& calc)
     return "Interest saved: " + money(c.interestSaved) + "  Payments saved: " + std::to_string(c.paymentsSaved);
 }
 
-std::vector<std::string> extrasAssumptionLines(const Calculation& calc)
+std::vector<ExtrasAssumptionRow> extrasAssumptionRows(const Calculation& calc)
 {
-    std::vector<std::string> lines;
+    std::vector<ExtrasAssumptionRow> rows;
     const ExtraPayments& x = calc.extras;
     if (!hasExtras(x))
-        return lines;
+        return rows;
     const bool savings = calc.state.kind == KIND_SAVINGS_INVESTMENT;
     const DayNumber from = x.from != 0 ? x.from : firstPaymentDate(calc);
-    lines.push_back(line(savings ? "Extra Deposit:" : "Extra Payment:", money(x.amount), "Extras From:",
-                         from != 0 ? formatDayNumberLong(from) : std::string()));
+    rows.push_back({savings ? "Extra Deposit:" : "Extra Payment:", money(x.amount), "Extras From:",
+                    from != 0 ? formatDayNumberLong(from) : std::string()});
     if (!x.lumps.empty()) {
         double total = 0;
         for (const LumpSum& l : x.lumps)
             total += l.amount;
-        lines.push_back(line("One-time Extras:", std::to_string(x.lumps.size()), "Totalling:", money(total)));
+        rows.push_back({"One-time Extras:", std::to_string(x.lumps.size()), "Totalling:", money(total)});
     }
+    return rows;
+}
+
+std::vector<std::string> extrasAssumptionLines(const Calculation& calc)
+{
+    std::vector<std::string> lines;
+    for (const ExtrasAssumptionRow& row : extrasAssumptionRows(calc))
+        lines.push_back(line(row.label, row.value, row.secondLabel, row.secondValue));
+    if (lines.empty())
+        return lines;
     const std::string comparison = extrasComparisonLine(calc);
     if (!comparison.empty())
         lines.push_back(comparison);

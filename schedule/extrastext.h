@@ -17,5 +17,16 @@
 struct Calculation;
 
 std::vector<std::string> extrasAssumptionLines(const Calculation& calc);
+
+// The same first two lines as label and value pairs, for a window that places them in columns
+// of its own: ("Extra Payment:", "$150.00", "Extras From:", "Feb 15, 1993") and, with one-time
+// amounts, ("One-time Extras:", "2", "Totalling:", "$5000.00").
+struct ExtrasAssumptionRow {
+    std::string label;
+    std::string value;
+    std::string secondLabel;
+    std::string secondValue;
+};
+std::vector<ExtrasAssumptionRow> extrasAssumptionRows(const Calculation& calc);
 // The comparison line alone ("Interest saved: $x  Payments saved: n"); empty without one.
 std::string extrasComparisonLine(const Calculation& calc);

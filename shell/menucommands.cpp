@@ -5,6 +5,7 @@
 #include "exchange/ui/ddeserver.h"
 #include "exchange/ui/printing.h"
 #include "input/ui/calculatorpanel.h"
+#include "input/ui/extrasdialog.h"
 #include "platform/platform.h"
 #include "resources/calculatordialogs.h"
 #include "resources/menus.h"
@@ -12,6 +13,7 @@
 #include "resources/shelldialogs.h"
 #include "resources/stringids.h"
 #include "schedule/ui/chartview.h"
+#include "resources/stringtable.h"
 #include "schedule/ui/scheduleview.h"
 #include "shell/aboutdialogs.h"
 #include "shell/exportmenu.h"
@@ -185,6 +187,21 @@ void subtotalSettings(ShellState& shell, LPARAM lParam)
         shell.calc.hooks->pushAdviseUpdates();
 }
 
+// Extra payments or deposits change the calculation, not the schedule on show: the item is
+// there while the calculator is.
+void extraPayments(ShellState& shell)
+{
+    DialogBox(shell.hInstance, "EXTRAS", shell.mainWindow, EXTRASMSGPROC);
+}
+
+// The item reads as the calculator's kind does.
+void nameExtrasItem(ShellState& shell, HMENU menu)
+{
+    const bool savings = shell.calc.state.kind == KIND_SAVINGS_INVESTMENT;
+    const std::string text = savings ? std::string(loadString(IDS_EXTRA_DEPOSITS_MENU)) : EXTRA_PAYMENTS_TEXT;
+    ModifyMenu(menu, IDM_EXTRA_PAYMENTS, MF_BYCOMMAND | MF_STRING, IDM_EXTRA_PAYMENTS, text.c_str());
+}
+
 void openCommand(ShellState& shell)
 {
     if (confirmDiscard(shell))
@@ -236,6 +253,8 @@ void enableMenuItems(ShellState& shell, HMENU menu)
     enableItem(menu, IDM_CLEAR_CALCULATOR, !schedule && !chart && !(calculator && state == cleared));
     enableItem(menu, IDM_NEGATIVE_NUMBERS,
                !schedule && !chart && !(calculator && state == CALCSTATE_FRACTIONAL));
+    enableItem(menu, IDM_EXTRA_PAYMENTS, !schedule && !chart);
+    nameExtrasItem(shell, menu);
 }
 
 void placeChartView(ShellState& shell)
@@ -299,6 +318,7 @@ bool runMenuCommand(ShellState& shell, int command, LPARAM lParam)
     case IDM_NEGATIVE_NUMBERS:
     case IDM_SUBTOTAL_SETTING:
     case IDM_CLEAR_CALCULATOR:
+    case IDM_EXTRA_PAYMENTS:
     case IDM_ABOUT:
         break;
     default:
@@ -354,6 +374,10 @@ bool runMenuCommand(ShellState& shell, int command, LPARAM lParam)
         break;
     case IDM_PRINT_SCHEDULE:
         printScheduleCommand(shell);
+        break;
+    case IDM_EXTRA_PAYMENTS:
+        if (!shell.scheduleWindow && !shell.chartWindow)
+            extraPayments(shell);
         break;
     case IDM_PRINT_SETUP:
         printSetup(shell);

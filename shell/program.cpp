@@ -11,6 +11,7 @@
 #include "platform/system/shellapi.h"
 #include "platform/windows/qtinterop.h"
 #include "resources/calculatordialogs.h"
+#include "resources/extrasdialogs.h"
 #include "resources/menus.h"
 #include "resources/pictures.h"
 #include "resources/scheduledialogs.h"
@@ -132,6 +133,7 @@ Program::Program() : hooks_(shell_)
     installHelpViewer(helpViewer_);
     registerShellDialogTemplates();
     registerCalculatorDialogTemplates();
+    registerExtrasDialogTemplates();
     registerScheduleDialogTemplates();
     registerMenuTemplates();
     registerPrintDialogTemplates();

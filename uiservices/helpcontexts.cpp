@@ -18,6 +18,7 @@ constexpr MenuContext MENU_CONTEXTS[] = {
     {917, 1222},  {918, 1206},  {1001, 1301}, {1002, 1307}, {1003, 1308},
     {1102, 1405}, {1104, 1402}, {2050, 1501}, {2100, 1502}, {2200, 1503},
     {1004, 1309},
+    {1106, 1406},
 };
 
 struct ControlContext {
@@ -45,6 +46,10 @@ constexpr ControlContext CONTROL_CONTEXTS[] = {
     {"NEGATIVE", 416, 2218, 2218}, {"NEGATIVE", 417, 2215, 2215}, {"NEGATIVE", 418, 2215, 2215},
     {"CHART", 260, 2155, 2155},    {"CHART", 261, 2156, 2156},    {"CHART", 262, 2157, 2157},
     {"CHART", 263, 2158, 2158},
+    {"EXTRAS", 541, 2151, 2151},   {"EXTRAS", 543, 2151, 2151},   {"EXTRAS", 546, 2152, 2152},
+    {"EXTRAS", 548, 2152, 2152},   {"EXTRAS", 550, 2152, 2152},   {"EXTRAS", 551, 2153, 2153},
+    {"EXTRAS", 552, 2153, 2153},   {"EXTRAS", 553, 2153, 2153},   {"EXTRAS", 554, 2150, 2150},
+    {"EXTRAS", 555, 2150, 2150},   {"EXTRAS", 556, 2150, 2150},
 };
 
 bool sameName(std::string_view a, std::string_view b)

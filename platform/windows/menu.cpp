@@ -345,6 +345,20 @@ UINT GetMenuState(HMENU menu, UINT item, UINT flags)
 
 BOOL DrawMenuBar(HWND hwnd) { return isLive(hwnd) ? TRUE : FALSE; }
 
+BOOL ModifyMenu(HMENU menu, UINT item, UINT flags, UINT newId, const char* text)
+{
+    MenuItem* found = findItem(menu, item, flags);
+    if (!found || (found->flags & MF_SEPARATOR) || !text)
+        return FALSE;
+    // The command an item posts is bound when the menu is built; only its text changes here.
+    if (!found->popup && newId != found->id)
+        return FALSE;
+    found->text = text;
+    if (found->action)
+        found->action->setText(QString::fromStdString(found->text));
+    return TRUE;
+}
+
 QAction* menuItemAction(HMENU menu, UINT id)
 {
     MenuItem* found = findItem(menu, id, MF_BYCOMMAND);

@@ -22,3 +22,6 @@ int CheckMenuItem(HMENU menu, UINT item, UINT flags);
 // MF_GRAYED, MF_DISABLED, MF_CHECKED, MF_POPUP bits of an item, or -1 when there is none.
 UINT GetMenuState(HMENU menu, UINT item, UINT flags);
 BOOL DrawMenuBar(HWND hwnd);
+// Gives an item a new text (MF_STRING), found by command or by position; its id, state and
+// popup stay (newId must be the item's own id). FALSE when there is no such item.
+BOOL ModifyMenu(HMENU menu, UINT item, UINT flags, UINT newId, const char* text);

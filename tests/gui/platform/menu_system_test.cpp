@@ -83,6 +83,29 @@ TEST_F(MenuTest, ChoosingAnItemPostsTheCommandAndOpeningAPopupSendsInitMenu)
     EXPECT_EQ(commands[0].lParam, 0);
 }
 
+// A new text keeps the item's command, state and place; an item cannot be given another
+// command, and a separator or a missing item takes no text.
+TEST_F(MenuTest, ModifyMenuGivesAnItemANewTextOnly)
+{
+    HMENU menu = GetMenu(main);
+    HMENU file = GetSubMenu(menu, 0);
+    EXPECT_TRUE(ModifyMenu(menu, 903, MF_BYCOMMAND | MF_STRING, 903, "Sa&ve Now"));
+    EXPECT_EQ(menuItemAction(menu, 903)->text(), QStringLiteral("Sa&ve Now"));
+    EXPECT_FALSE(menuItemAction(menu, 903)->isEnabled()) << "still grayed";
+    EXPECT_TRUE(ModifyMenu(file, 0, MF_BYPOSITION | MF_STRING, 901, "&Begin..."));
+    EXPECT_EQ(menuItemAction(menu, 901)->text(), QStringLiteral("&Begin..."));
+    EXPECT_FALSE(ModifyMenu(menu, 901, MF_BYCOMMAND | MF_STRING, 902, "&Other"));
+    EXPECT_EQ(menuItemAction(menu, 901)->text(), QStringLiteral("&Begin..."));
+    EXPECT_FALSE(ModifyMenu(file, 1, MF_BYPOSITION | MF_STRING, 0, "separator"));
+    EXPECT_FALSE(ModifyMenu(menu, 4242, MF_BYCOMMAND | MF_STRING, 4242, "none"));
+
+    menuItemAction(menu, 901)->trigger();
+    pump();
+    std::vector<Seen> commands = seenOf(WM_COMMAND);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].wParam, 901u);
+}
+
 TEST_F(MenuTest, F1OnAHighlightedItemAsksTheOwnerAndItsPostedEnterChoosesTheItem)
 {
     // The owner answers WM_ENTERIDLE with F1 down the way the main window does: it posts
