@@ -14,25 +14,11 @@
 
 namespace {
 
-bool largestScheduleWithExtras(Calculation& calc)
-{
-    HeadlessHooks hooks(calc);
-    setThirtyYearLoan(calc.state);
-    calc.state.paymentFrequency = FREQ_WEEKLY;
-    calc.state.compoundFrequency = COMPOUND_DAILY;
-    calc.state.periods = 1159;
-    calc.state.annualRate = 5;
-    calc.state.principal = 100000;
-    calc.extras.lumps = {{dateToDayNumber(17, 1, 1993), 1}};
-    solveFor(calc, VAR_PAYMENT);
-    return calc.extrasResult.comparison.present && calc.state.count == MAX_SCHEDULE_ENTRIES &&
-           !calc.extrasResult.planLine.empty();
-}
 
 void BM_ChartOfTheLargestSchedule(benchmark::State& bench)
 {
     Calculation calc;
-    if (!largestScheduleWithExtras(calc)) {
+    if (!solveLargestWithExtras(calc)) {
         bench.SkipWithError("the schedule is not the largest");
         return;
     }
@@ -45,7 +31,7 @@ void BM_ChartOfTheLargestSchedule(benchmark::State& bench)
 void BM_ChartSvgOfTheLargestSchedule(benchmark::State& bench)
 {
     Calculation calc;
-    if (!largestScheduleWithExtras(calc)) {
+    if (!solveLargestWithExtras(calc)) {
         bench.SkipWithError("the schedule is not the largest");
         return;
     }

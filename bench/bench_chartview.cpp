@@ -15,6 +15,7 @@
 #include "shell/program.h"
 
 #include "bench/benchloans.h"
+#include "bench/benchprogram.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -24,84 +25,14 @@
 
 namespace {
 
-bool makeApplication()
-{
-    static bool made = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "bench_chartview";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-        initPlatform();
-        return true;
-    }();
-    return made;
-}
-
-bool solveLargestWithExtras(Calculation& calc)
-{
-    HeadlessHooks hooks(calc);
-    setThirtyYearLoan(calc.state);
-    calc.state.paymentFrequency = FREQ_WEEKLY;
-    calc.state.compoundFrequency = COMPOUND_DAILY;
-    calc.state.periods = 1159;
-    calc.state.annualRate = 5;
-    calc.state.principal = 100000;
-    calc.extras.lumps = {{dateToDayNumber(17, 1, 1993), 1}};
-    solveFor(calc, VAR_PAYMENT);
-    calc.hooks = nullptr;
-    return calc.extrasResult.comparison.present && calc.state.count == MAX_SCHEDULE_ENTRIES &&
-           !calc.extrasResult.planLine.empty();
-}
-
 // The program with the calculator shown and the largest schedule solved and valid.
-struct ProgramWithLargestSchedule {
-    ProgramWithLargestSchedule()
-    {
-        setModuleFileNameForTesting(dir.filePath("nsumwisese").toStdString());
-        setCurrentDirectoryForTesting(dir.path().toStdString());
-        program.start(startupFromArguments({"nsumwisese", "-i"}));
-        program.pump();
-        ShellState& shell = program.shell();
-        Calculation solved;
-        ok = solveLargestWithExtras(solved);
-        shell.calc.state = solved.state;
-        shell.calc.store = solved.store;
-        shell.calc.extras = solved.extras;
-        shell.calc.extrasResult = solved.extrasResult;
-        showCalculatorValues();  // the fields show the calculation, as after a solve
-        SendMessage(shell.mainWindow, WM_CALCSTATE, CALCSTATE_REQUIRED, 1);
-        SendMessage(shell.mainWindow, WM_CALCSTATE, CALCSTATE_VALID, 1);
-        program.pump();
-        // A message box would wait for a person: it is answered and spoils the figures.
-        setMessageBoxAnswerer([this](const MessageBoxRecord& box) {
-            std::fprintf(stderr, "unexpected message box: %s\n", box.text.c_str());
-            ok = false;
-            return IDOK;
-        });
-        ok = ok && SendMessage(shell.mainWindow, WM_CALCSTATE, CALCSTATE_QUERY, 0) == CALCSTATE_VALID;
-    }
-    ~ProgramWithLargestSchedule()
-    {
-        setMessageBoxAnswerer(nullptr);
-        setModuleFileNameForTesting(std::nullopt);
-        setCurrentDirectoryForTesting(std::nullopt);
-    }
+struct ProgramWithLargestSchedule : ProgramWithCalculation {
+    ProgramWithLargestSchedule() : ProgramWithCalculation(solveLargestWithExtras) {}
     QWidget* picture()
     {
         HWND chart = program.shell().chartWindow;
         return chart ? widgetOf(GetDlgItem(chart, CHART_PICTURE)) : nullptr;
     }
-    void command(int id)
-    {
-        SendMessage(program.shell().mainWindow, WM_COMMAND, WPARAM(id), 0);
-        program.pump();
-    }
-
-    bool application = makeApplication();
-    QTemporaryDir dir;
-    Program program;
-    bool ok = false;
 };
 
 void BM_OpenChartView1161(benchmark::State& bench)

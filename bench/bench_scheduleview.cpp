@@ -17,6 +17,7 @@
 #include "shell/program.h"
 
 #include "bench/benchloans.h"
+#include "bench/benchprogram.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -27,20 +28,6 @@
 #include <memory>
 
 namespace {
-
-bool makeApplication()
-{
-    static bool made = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "bench_scheduleview";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-        initPlatform();
-        return true;
-    }();
-    return made;
-}
 
 // The benchmarks' loan stretched to 1159 monthly payments, with a total row: 1161 entries.
 bool solveLongestLoan(Calculation& calc)
@@ -56,50 +43,9 @@ bool solveLongestLoan(Calculation& calc)
 }
 
 // The program with the calculator shown and the long loan solved and valid.
-struct ProgramWithLongLoan {
-    ProgramWithLongLoan()
-    {
-        setModuleFileNameForTesting(dir.filePath("nsumwisese").toStdString());
-        setCurrentDirectoryForTesting(dir.path().toStdString());
-        program.start(startupFromArguments({"nsumwisese", "-i"}));
-        program.pump();
-        ShellState& shell = program.shell();
-        Calculation solved;
-        ok = solveLongestLoan(solved);
-        shell.calc.state = solved.state;
-        shell.calc.store = solved.store;
-        showCalculatorValues();  // the fields show the calculation, as after a solve
-        SendMessage(shell.mainWindow, WM_CALCSTATE, CALCSTATE_REQUIRED, 1);
-        SendMessage(shell.mainWindow, WM_CALCSTATE, CALCSTATE_VALID, 1);
-        program.pump();
-        // A message box would wait for a person: it is answered and spoils the figures.
-        setMessageBoxAnswerer([this](const MessageBoxRecord& box) {
-            std::fprintf(stderr, "unexpected message box: %s\n", box.text.c_str());
-            ok = false;
-            return IDOK;
-        });
-        ok = ok && SendMessage(shell.mainWindow, WM_CALCSTATE, CALCSTATE_QUERY, 0) == CALCSTATE_VALID;
-    }
-    ~ProgramWithLongLoan()
-    {
-        setMessageBoxAnswerer(nullptr);
-        setModuleFileNameForTesting(std::nullopt);
-        setCurrentDirectoryForTesting(std::nullopt);
-    }
-    QWidget* list()
-    {
-        return widgetOf(GetDlgItem(program.shell().scheduleWindow, AMORT_LIST));
-    }
-    void command(int id)
-    {
-        SendMessage(program.shell().mainWindow, WM_COMMAND, WPARAM(id), 0);
-        program.pump();
-    }
-
-    bool application = makeApplication();
-    QTemporaryDir dir;
-    Program program;
-    bool ok = false;
+struct ProgramWithLongLoan : ProgramWithCalculation {
+    ProgramWithLongLoan() : ProgramWithCalculation(solveLongestLoan) {}
+    QWidget* list() { return widgetOf(GetDlgItem(program.shell().scheduleWindow, AMORT_LIST)); }
 };
 
 void BM_OpenScheduleView1161(benchmark::State& bench)

@@ -3,6 +3,9 @@
 #pragma once
 
 #include "engine/calcstate.h"
+#include "engine/calculation.h"
+#include "engine/headlesshooks.h"
+#include "engine/solve.h"
 
 inline void setThirtyYearLoan(CalcState& s)
 {
@@ -19,4 +22,23 @@ inline void setThirtyYearLoan(CalcState& s)
     s.annualRate = 7.5;
     s.principal = 200000;
     s.payment = 1398.43;
+}
+
+// The largest schedule the store holds with extras, 1161 entries: the loan as 1159 weekly
+// payments of 100,000 at 5 % under daily compounding, with a one-time amount between two payment
+// dates. True when it came out so, with the plan's line kept.
+inline bool solveLargestWithExtras(Calculation& calc)
+{
+    HeadlessHooks hooks(calc);
+    setThirtyYearLoan(calc.state);
+    calc.state.paymentFrequency = FREQ_WEEKLY;
+    calc.state.compoundFrequency = COMPOUND_DAILY;
+    calc.state.periods = 1159;
+    calc.state.annualRate = 5;
+    calc.state.principal = 100000;
+    calc.extras.lumps = {{dateToDayNumber(17, 1, 1993), 1}};
+    solveFor(calc, VAR_PAYMENT);
+    calc.hooks = nullptr;
+    return calc.extrasResult.comparison.present && calc.state.count == MAX_SCHEDULE_ENTRIES &&
+           !calc.extrasResult.planLine.empty();
 }
