@@ -56,6 +56,7 @@ struct Window {
     QRegion invalid;
     bool eraseInvalid = false;
     bool painting = false;
+    bool awaitingExposure = false;    // top-level: shown, not yet known to be on the screen
 
     // Dialogs (dialog.cpp).
     std::string templateName;

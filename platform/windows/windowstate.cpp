@@ -108,6 +108,8 @@ BOOL ShowWindow(HWND hwnd, int command)
             w->show();
         } else {
             w->show();
+            if (hwnd->topLevel && !wasVisible)
+                hwnd->awaitingExposure = true;
             if (hwnd->topLevel && command != SW_SHOWNOACTIVATE)
                 SetActiveWindow(hwnd);
         }

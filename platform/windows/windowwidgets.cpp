@@ -7,8 +7,11 @@
 #include "platform/system/system.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMenuBar>
 #include <QPainter>
+#include <QThread>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -111,6 +114,40 @@ private:
     HWND hwnd_;
     bool edge_;
 };
+
+// How long UpdateWindow waits for a window just shown to reach the screen.
+constexpr int EXPOSURE_WAIT_MS = 1000;
+
+// A window system shows a window's picture only once it has mapped the window and said so (an
+// expose). A window shown by work that runs no message loop (a file export with its meter)
+// would stay a blank box, so the first UpdateWindow after showing waits, within a bound, for
+// that word. Only the window system's reports and Qt's own posted events are taken meanwhile:
+// the user's input, timers and sockets wait for the message loop.
+void awaitExposure(HWND hwnd)
+{
+    HWND top = hwnd;
+    while (top && !top->topLevel && isLive(top->parent))
+        top = top->parent;
+    if (!top || !top->awaitingExposure)
+        return;
+    top->awaitingExposure = false;
+    QWidget* window = outer(top);
+    if (!window->isVisible() || window->isMinimized())
+        return;
+    const auto onScreen = [window] {
+        return window->windowHandle() && window->windowHandle()->isExposed()
+            && window->testAttribute(Qt::WA_Mapped);
+    };
+    const auto flags = QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers
+                     | QEventLoop::X11ExcludeTimers;
+    QElapsedTimer waited;
+    waited.start();
+    QCoreApplication::processEvents(flags);
+    while (!onScreen() && waited.elapsed() < EXPOSURE_WAIT_MS && isLive(top)) {
+        QThread::msleep(2);
+        QCoreApplication::processEvents(flags);
+    }
+}
 
 // Sends WM_PAINT to the window and then to each of its children that has something invalid.
 void paintInvalidTree(HWND hwnd)
@@ -276,6 +313,9 @@ BOOL ValidateRect(HWND hwnd, const RECT* rect)
 // long operation that runs no message loop (a file export) shows its progress this way.
 BOOL UpdateWindow(HWND hwnd)
 {
+    if (!isLive(hwnd) || !hwnd->widget)
+        return FALSE;
+    awaitExposure(hwnd);
     if (!isLive(hwnd) || !hwnd->widget)
         return FALSE;
     paintInvalidTree(hwnd);
