@@ -78,6 +78,8 @@ BOOL ShowWindow(HWND hwnd, int command)
     bool wasVisible = w->isVisible();
     if (command != SW_HIDE)
         linkToOwner(hwnd);
+    if (command != SW_HIDE && !wasVisible)
+        askForDialogFunctions(hwnd);
     switch (command) {
     case SW_HIDE:
         w->hide();

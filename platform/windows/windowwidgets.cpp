@@ -9,11 +9,17 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QPainter>
 #include <QThread>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <xcb/xcb.h>
 
 using namespace platform_internal;
 
@@ -142,10 +148,10 @@ void awaitExposure(HWND hwnd)
                      | QEventLoop::X11ExcludeTimers;
     QElapsedTimer waited;
     waited.start();
-    QCoreApplication::processEvents(flags);
     while (!onScreen() && waited.elapsed() < EXPOSURE_WAIT_MS && isLive(top)) {
-        QThread::msleep(2);
         QCoreApplication::processEvents(flags);
+        if (!onScreen())
+            QThread::msleep(2);
     }
 }
 
@@ -236,6 +242,42 @@ void linkToOwner(HWND hwnd)
     ownerTop->winId();
     if (top->windowHandle()->transientParent() != ownerTop->windowHandle())
         top->windowHandle()->setTransientParent(ownerTop->windowHandle());
+}
+
+// What a dialog or an owned window asks the window manager to offer, in the Motif hints most
+// window managers read: it can be moved and, with a system menu, closed; it is never
+// minimized, maximized or resized (its size is also fixed, minimum = maximum). Qt writes
+// these hints from the window's flags, always asks for resizing and, for a window without a
+// system menu (the export meter), leaves out the decorations, so on X11 the layer writes them
+// itself just before the window is first shown. Unowned windows keep Qt's.
+void askForDialogFunctions(HWND hwnd)
+{
+    if (!hwnd->topLevel || !(hwnd->owner || hwnd->kind == WindowKind::Dialog))
+        return;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return;
+    static const char NAME[] = "_MOTIF_WM_HINTS";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof NAME - 1, NAME), nullptr);
+    if (!atom)
+        return;
+    constexpr std::uint32_t HINT_FUNCTIONS = 1, HINT_DECORATIONS = 2;
+    constexpr std::uint32_t FUNCTION_MOVE = 4, FUNCTION_CLOSE = 32;
+    constexpr std::uint32_t DECORATION_BORDER = 2, DECORATION_TITLE = 8, DECORATION_MENU = 16;
+    const bool caption = hasCaption(hwnd);
+    const bool systemMenu = caption && (hwnd->style & WS_SYSMENU);
+    const std::uint32_t hints[5] = {
+        HINT_FUNCTIONS | HINT_DECORATIONS,
+        FUNCTION_MOVE | (systemMenu ? FUNCTION_CLOSE : 0),
+        caption ? DECORATION_BORDER | DECORATION_TITLE | (systemMenu ? DECORATION_MENU : 0) : 0,
+        0,
+        0,
+    };
+    const auto window = static_cast<xcb_window_t>(outer(hwnd)->winId());
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom->atom, atom->atom, 32, 5, hints);
+    std::free(atom);
 }
 
 void invalidateAll(HWND hwnd, bool erase)

@@ -65,6 +65,7 @@ struct MeterShots {
     QRect label;
     QRect bar;
     int lastDone = 0;
+    QString motifHints;   // the meter's _MOTIF_WM_HINTS as xprop reads them
 };
 MeterShots& meterShots()
 {
@@ -84,6 +85,11 @@ void shootMeter(HWND bar)
                             .toImage()
                             .convertToFormat(QImage::Format_RGB32));
     log.bar = widgetOf(bar)->geometry();
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(top->winId()),
+                                         QStringLiteral("_MOTIF_WM_HINTS")});
+    if (xprop.waitForFinished(3000))
+        log.motifHints = QString::fromLocal8Bit(xprop.readAllStandardOutput()).trimmed();
     log.label = widgetOf(GetDlgItem(GetParent(bar), 168))->geometry();
 }
 
@@ -517,6 +523,16 @@ TEST_F(ExportTest, TheMeterIsOnTheScreenWhileTheExportWrites)
         EXPECT_GE(pixelsWhere(shot, log.bar, face), log.bar.width()) << "the bar's face is drawn";
         EXPECT_GE(pixelsWhere(shot, log.bar, white), log.bar.width() / 2) << "the bar's edge is drawn";
     }
+    // The meter asks the window manager for nothing but moving: the Motif hints' functions
+    // word is given (flag 1) and holds neither "all" (1), resize (2), minimize (8) nor
+    // maximize (16).
+    const QStringList words = log.motifHints.section(QLatin1Char('='), 1).split(QLatin1Char(','));
+    ASSERT_GE(words.size(), 3) << log.motifHints.toStdString();
+    bool read = false;
+    const unsigned flags = words[0].trimmed().toUInt(&read, 0);
+    const unsigned functions = words[1].trimmed().toUInt(&read, 0);
+    EXPECT_TRUE(read && (flags & 1) && !(functions & (1 | 2 | 8 | 16))) << log.motifHints.toStdString();
+
     // Early on the bar is nearly empty, at the end it is full and reads 100 %.
     int changed = 0;
     for (int y = log.bar.top(); y <= log.bar.bottom(); ++y)
