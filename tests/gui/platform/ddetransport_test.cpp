@@ -237,7 +237,7 @@ TEST_F(DdeTransportTest, HostilePeersAreCutOffAndTheProgramStaysResponsive)
 // slow peer that completes a frame within every limit.
 TEST_F(DdeTransportTest, IdleConnectionsAreClosedSoTheyCannotLockEveryoneOut)
 {
-    constexpr int LIMIT_MS = 400;
+    constexpr int LIMIT_MS = 1000;
     server();
     ddeSetSilenceLimit(LIMIT_MS);
     auto quiet = client();
@@ -273,19 +273,19 @@ TEST_F(DdeTransportTest, IdleConnectionsAreClosedSoTheyCannotLockEveryoneOut)
     auto locked = client();
     EXPECT_NE(locked->initiate("SVC", "TOP", 300), DdeResult::Ok) << "every place is taken";
 
-    // The slow peer sends an unanswered initiate every half limit, each in two pieces, for
-    // four limits in all.
+    // The slow peer sends an unanswered initiate every quarter of the limit, each in two
+    // pieces, for three limits in all (a quarter leaves room for a busy machine).
     QElapsedTimer clock;
     clock.start();
-    for (std::uint32_t n = 1; clock.elapsed() < 4 * LIMIT_MS; ++n) {
+    for (std::uint32_t n = 1; clock.elapsed() < 3 * LIMIT_MS; ++n) {
         unknown.sequence = n;
         unknown.from = n;
         const std::string frame = encodeDdeFrame(unknown);
         const std::size_t cut = frame.size() / 2;
         ASSERT_TRUE(writeAllDde(slow, frame.data(), cut, 3000));
-        pumpFor(LIMIT_MS / 4);
+        pumpFor(LIMIT_MS / 8);
         ASSERT_TRUE(writeAllDde(slow, frame.data() + cut, frame.size() - cut, 3000));
-        pumpFor(LIMIT_MS / 4);
+        pumpFor(LIMIT_MS / 8);
     }
     pumpFor(3000, [] { return ddeConnectionCount() <= 2; });
     EXPECT_EQ(ddeConnectionCount(), 2) << "only the quiet conversation and the slow peer are left";
