@@ -4,7 +4,7 @@ set -euo pipefail
 PACKAGES=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl1-mesa-dev
-    libcups2-dev cups cups-client printer-driver-cups-pdf poppler-utils
+    libxcb1-dev libcups2-dev cups cups-client printer-driver-cups-pdf poppler-utils
     libgtest-dev libgmock-dev libbenchmark-dev
     nlohmann-json3-dev libcli11-dev
     clang libclang-rt-14-dev

@@ -11,7 +11,9 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <set>
@@ -31,6 +33,12 @@ constexpr std::size_t MAX_HELD_BYTES = 16u << 20;
 constexpr std::size_t MAX_OUTGOING = 8u << 20;
 constexpr int FRAMES_PER_ROUND = 32;
 constexpr std::size_t READ_PER_ROUND = 256u << 10;
+// A connection outside any conversation, or in the middle of a frame, that has sent no complete
+// frame for this long is closed: only 32 places exist, so idle peers must not keep them.
+constexpr int SILENCE_LIMIT_MS = 10000;
+constexpr int SILENCE_CHECK_MS = 1000;
+
+using Clock = std::chrono::steady_clock;
 
 struct Connection {
     int serial = 0;
@@ -46,6 +54,7 @@ struct Connection {
     bool closed = false;
     bool processing = false;
     bool ended = false;                              // the peer closed its end
+    Clock::time_point lastFrame = Clock::now();      // the last complete frame, or the opening
 };
 
 struct RemoteWindow {
@@ -67,6 +76,8 @@ struct LinkState {
     HWND initiatingFrom = nullptr;   // the remote window whose INITIATE is being delivered
     QMetaObject::Connection focusWatch;
     bool purgeScheduled = false;
+    QTimer* silenceCheck = nullptr;
+    int silenceLimitMs = SILENCE_LIMIT_MS;
 };
 
 LinkState& link()
@@ -355,6 +366,7 @@ void processConnection(int serial)
         if (!frame)
             break;
         ++handled;
+        c->lastFrame = Clock::now();
         if (!deliverFrame(c, *frame))
             closeConnection(c);
     }
@@ -369,6 +381,42 @@ void processConnection(int serial)
         c->readable->setEnabled(true);
     if (more)
         QTimer::singleShot(0, qApp, [serial] { processConnection(serial); });
+}
+
+int silenceCheckInterval(int limitMs) { return std::clamp(limitMs / 4, 1, SILENCE_CHECK_MS); }
+
+// Closes the connections that have held a place too long without a complete frame. One in a
+// conversation may stay quiet between frames as long as it likes (an advise waits for updates);
+// one that never got into a conversation, or stopped in the middle of a frame, may not. A
+// connection whose frame is being delivered is left until the delivery returns.
+void closeSilentConnections()
+{
+    auto& s = link();
+    const auto now = Clock::now();
+    const auto limit = std::chrono::milliseconds(s.silenceLimitMs);
+    bool open = false;
+    for (auto& c : s.connections) {
+        if (c->closed)
+            continue;
+        const bool waiting = c->talks.empty() || c->frames.truncated();
+        if (!c->processing && waiting && now - c->lastFrame >= limit)
+            closeConnection(c.get());
+        else
+            open = true;
+    }
+    if (!open && s.silenceCheck)
+        s.silenceCheck->stop();
+}
+
+void watchSilence()
+{
+    auto& s = link();
+    if (!s.silenceCheck) {
+        s.silenceCheck = new QTimer(qApp);
+        QObject::connect(s.silenceCheck, &QTimer::timeout, qApp, [] { closeSilentConnections(); });
+    }
+    if (!s.silenceCheck->isActive())
+        s.silenceCheck->start(silenceCheckInterval(s.silenceLimitMs));
 }
 
 void acceptPeers()
@@ -399,6 +447,7 @@ void acceptPeers()
                 closeConnection(c);
         });
         s.connections.push_back(std::move(c));
+        watchSilence();
     }
 }
 
@@ -543,6 +592,8 @@ void ddeStopListening()
         unlink(s.path.c_str());
     }
     QObject::disconnect(s.focusWatch);
+    if (s.silenceCheck)
+        s.silenceCheck->stop();
     s.listener = -1;
     s.path.clear();
 }
@@ -569,4 +620,12 @@ int ddeConnectionCount()
     for (auto& c : link().connections)
         open += c->closed ? 0 : 1;
     return open;
+}
+
+void ddeSetSilenceLimit(int ms)
+{
+    auto& s = link();
+    s.silenceLimitMs = ms > 0 ? ms : SILENCE_LIMIT_MS;
+    if (s.silenceCheck && s.silenceCheck->isActive())
+        s.silenceCheck->start(silenceCheckInterval(s.silenceLimitMs));
 }

@@ -20,6 +20,11 @@
 // A connection is closed, never trusted further, when a frame is refused (see the frame
 // reader), when its peer holds more than 16 MB of blocks, does not read what it is sent
 // (8 MB waiting), opens more than 64 conversations or sends to a window it was never given.
+// At most 32 connections are open at a time, so one that holds a place without using it is
+// closed too: no complete frame for 10 seconds while it is in no conversation (it never
+// initiated one, or nobody answered) or while a frame of it stands unfinished. A conversation
+// that is merely quiet between frames stays, and so does a slow peer that completes a frame
+// within every 10 seconds.
 // Each of this program's windows that was talking to the closed end then gets
 // WM_DDE_TERMINATE from it, so no conversation is left waiting. A connection's frames are
 // taken a few at a time, so a flood leaves the program's windows responsive.
@@ -42,5 +47,7 @@ std::string ddeListeningPath();   // empty while not listening
 BOOL ddeIsMostRecentlyActive();
 void ddeNoteActivated();
 
-// For tests: open connections, and remote windows alive.
+// For tests: open connections, and remote windows alive; the silence limit above in
+// milliseconds (0: the usual 10 seconds).
 int ddeConnectionCount();
+void ddeSetSilenceLimit(int ms);

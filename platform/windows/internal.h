@@ -56,6 +56,7 @@ struct Window {
     QRegion invalid;
     bool eraseInvalid = false;
     bool painting = false;
+    bool awaitingExposure = false;    // top-level: shown, not yet known to be on the screen
 
     // Dialogs (dialog.cpp).
     std::string templateName;
@@ -122,6 +123,7 @@ void makeOwnWidgets(HWND hwnd, HWND parent, bool withMenuBar);
 // The top-level widget of a window: its frame, or its client widget when it has none.
 QWidget* outer(HWND hwnd);
 void linkToOwner(HWND hwnd);
+void askForDialogFunctions(HWND hwnd);
 void invalidateAll(HWND hwnd, bool erase);
 void ensureSurface(HWND hwnd);   // the picture as large as the client area
 void paintWindowSurface(HWND hwnd, QWidget* widget, const QRegion& region);

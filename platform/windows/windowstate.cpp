@@ -78,6 +78,8 @@ BOOL ShowWindow(HWND hwnd, int command)
     bool wasVisible = w->isVisible();
     if (command != SW_HIDE)
         linkToOwner(hwnd);
+    if (command != SW_HIDE && !wasVisible)
+        askForDialogFunctions(hwnd);
     switch (command) {
     case SW_HIDE:
         w->hide();
@@ -108,6 +110,8 @@ BOOL ShowWindow(HWND hwnd, int command)
             w->show();
         } else {
             w->show();
+            if (hwnd->topLevel && !wasVisible)
+                hwnd->awaitingExposure = true;
             if (hwnd->topLevel && command != SW_SHOWNOACTIVATE)
                 SetActiveWindow(hwnd);
         }

@@ -7,10 +7,19 @@
 #include "platform/system/system.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QPainter>
+#include <QThread>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <xcb/xcb.h>
 
 using namespace platform_internal;
 
@@ -112,6 +121,40 @@ private:
     bool edge_;
 };
 
+// How long UpdateWindow waits for a window just shown to reach the screen.
+constexpr int EXPOSURE_WAIT_MS = 1000;
+
+// A window system shows a window's picture only once it has mapped the window and said so (an
+// expose). A window shown by work that runs no message loop (a file export with its meter)
+// would stay a blank box, so the first UpdateWindow after showing waits, within a bound, for
+// that word. Only the window system's reports and Qt's own posted events are taken meanwhile:
+// the user's input, timers and sockets wait for the message loop.
+void awaitExposure(HWND hwnd)
+{
+    HWND top = hwnd;
+    while (top && !top->topLevel && isLive(top->parent))
+        top = top->parent;
+    if (!top || !top->awaitingExposure)
+        return;
+    top->awaitingExposure = false;
+    QWidget* window = outer(top);
+    if (!window->isVisible() || window->isMinimized())
+        return;
+    const auto onScreen = [window] {
+        return window->windowHandle() && window->windowHandle()->isExposed()
+            && window->testAttribute(Qt::WA_Mapped);
+    };
+    const auto flags = QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers
+                     | QEventLoop::X11ExcludeTimers;
+    QElapsedTimer waited;
+    waited.start();
+    while (!onScreen() && waited.elapsed() < EXPOSURE_WAIT_MS && isLive(top)) {
+        QCoreApplication::processEvents(flags);
+        if (!onScreen())
+            QThread::msleep(2);
+    }
+}
+
 // Sends WM_PAINT to the window and then to each of its children that has something invalid.
 void paintInvalidTree(HWND hwnd)
 {
@@ -201,6 +244,42 @@ void linkToOwner(HWND hwnd)
         top->windowHandle()->setTransientParent(ownerTop->windowHandle());
 }
 
+// What a dialog or an owned window asks the window manager to offer, in the Motif hints most
+// window managers read: it can be moved and, with a system menu, closed; it is never
+// minimized, maximized or resized (its size is also fixed, minimum = maximum). Qt writes
+// these hints from the window's flags, always asks for resizing and, for a window without a
+// system menu (the export meter), leaves out the decorations, so on X11 the layer writes them
+// itself just before the window is first shown. Unowned windows keep Qt's.
+void askForDialogFunctions(HWND hwnd)
+{
+    if (!hwnd->topLevel || !(hwnd->owner || hwnd->kind == WindowKind::Dialog))
+        return;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return;
+    static const char NAME[] = "_MOTIF_WM_HINTS";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof NAME - 1, NAME), nullptr);
+    if (!atom)
+        return;
+    constexpr std::uint32_t HINT_FUNCTIONS = 1, HINT_DECORATIONS = 2;
+    constexpr std::uint32_t FUNCTION_MOVE = 4, FUNCTION_CLOSE = 32;
+    constexpr std::uint32_t DECORATION_BORDER = 2, DECORATION_TITLE = 8, DECORATION_MENU = 16;
+    const bool caption = hasCaption(hwnd);
+    const bool systemMenu = caption && (hwnd->style & WS_SYSMENU);
+    const std::uint32_t hints[5] = {
+        HINT_FUNCTIONS | HINT_DECORATIONS,
+        FUNCTION_MOVE | (systemMenu ? FUNCTION_CLOSE : 0),
+        caption ? DECORATION_BORDER | DECORATION_TITLE | (systemMenu ? DECORATION_MENU : 0) : 0,
+        0,
+        0,
+    };
+    const auto window = static_cast<xcb_window_t>(outer(hwnd)->winId());
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom->atom, atom->atom, 32, 5, hints);
+    std::free(atom);
+}
+
 void invalidateAll(HWND hwnd, bool erase)
 {
     if (!hwnd->widget)
@@ -276,6 +355,9 @@ BOOL ValidateRect(HWND hwnd, const RECT* rect)
 // long operation that runs no message loop (a file export) shows its progress this way.
 BOOL UpdateWindow(HWND hwnd)
 {
+    if (!isLive(hwnd) || !hwnd->widget)
+        return FALSE;
+    awaitExposure(hwnd);
     if (!isLive(hwnd) || !hwnd->widget)
         return FALSE;
     paintInvalidTree(hwnd);

@@ -57,6 +57,65 @@ LRESULT SPYMETERWNDFN(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return MeterBarWndFn(hwnd, message, wParam, lParam);
 }
 
+// The meter as the window system shows it, taken while the export runs: the screen's pixels
+// of METER1's client area when the bar is told its second position (the first one drawn past
+// 0) and when it is told its last.
+struct MeterShots {
+    std::vector<QImage> shots;
+    QRect label;
+    QRect bar;
+    int lastDone = 0;
+    QString motifHints;   // the meter's _MOTIF_WM_HINTS as xprop reads them
+};
+MeterShots& meterShots()
+{
+    static MeterShots log;
+    return log;
+}
+
+void shootMeter(HWND bar)
+{
+    MeterShots& log = meterShots();
+    QWidget* client = widgetOf(GetParent(bar));
+    QWidget* top = client->window();
+    const QPoint origin = client->mapTo(top, QPoint(0, 0));
+    log.shots.push_back(client->screen()
+                            ->grabWindow(top->winId(), origin.x(), origin.y(), client->width(),
+                                         client->height())
+                            .toImage()
+                            .convertToFormat(QImage::Format_RGB32));
+    log.bar = widgetOf(bar)->geometry();
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(top->winId()),
+                                         QStringLiteral("_MOTIF_WM_HINTS")});
+    if (xprop.waitForFinished(3000))
+        log.motifHints = QString::fromLocal8Bit(xprop.readAllStandardOutput()).trimmed();
+    log.label = widgetOf(GetDlgItem(GetParent(bar), 168))->geometry();
+}
+
+LRESULT SHOOTMETERWNDFN(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    MeterShots& log = meterShots();
+    if (message == MBM_SETDONE) {
+        const int total = static_cast<int>(SendMessage(hwnd, MBM_GETTOTAL, 0, 0));
+        if ((log.shots.empty() && log.lastDone > 0) || (log.shots.size() == 1 && static_cast<int>(wParam) == total))
+            shootMeter(hwnd);
+        log.lastDone = static_cast<int>(wParam);
+    }
+    return MeterBarWndFn(hwnd, message, wParam, lParam);
+}
+
+// Pixels of the picture within the rectangle that pass the test.
+int pixelsWhere(const QImage& image, const QRect& area, const std::function<bool(QRgb)>& test)
+{
+    int count = 0;
+    const QRect r = area.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            count += test(image.pixel(x, y)) ? 1 : 0;
+    return count;
+}
+
 class ExportTest : public PanelTest {
 protected:
     void SetUp() override
@@ -419,6 +478,68 @@ TEST_F(ExportTest, ALongScheduleShowsTheMeterAndPaintsEachPositionAtOnce)
 
     UnregisterClass("nsmeterbar", programInstance());
     ASSERT_TRUE(LibMain(programInstance()));
+}
+
+// On a real display (the test runs under Xvfb and a window manager, see
+// tests/gui/wm/on_screen_test.sh) the meter is on the screen while the export writes, though
+// no message loop runs: the label and the bar are drawn, and the bar moves on.
+TEST_F(ExportTest, TheMeterIsOnTheScreenWhileTheExportWrites)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs an X display (tests/gui/wm/on_screen_test.sh runs it under Xvfb)";
+    qputenv(WORD_PROCESSOR_VARIABLE, QByteArray::fromStdString(recorder("writer").string()));
+    WEP(0);
+    WNDCLASS spy;
+    spy.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
+    spy.lpfnWndProc = SHOOTMETERWNDFN;
+    spy.cbWndExtra = 4;
+    spy.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
+    spy.lpszClassName = "nsmeterbar";
+    ASSERT_TRUE(RegisterClass(&spy));
+    meterShots() = MeterShots{};
+
+    validSchedule(1161);
+    exportTo(IDM_EXPORT_WRITE);
+    EXPECT_EQ(readFile(path("ns_file.txt")), fileReportOf(shell().calc));
+    recorded();
+    UnregisterClass("nsmeterbar", programInstance());
+    ASSERT_TRUE(LibMain(programInstance()));
+
+    const MeterShots& log = meterShots();
+    ASSERT_EQ(log.shots.size(), 2u);
+    // A window the window system never got to paint shows what lay beneath it, or one colour.
+    const auto dark = [](QRgb p) { return qGray(p) < 96; };
+    const auto light = [](QRgb p) { return qGray(p) > 160; };
+    const auto face = [](QRgb p) { return qRed(p) == 192 && qGreen(p) == 192 && qBlue(p) == 192; };
+    const auto white = [](QRgb p) { return p == qRgb(255, 255, 255); };
+    for (std::size_t i = 0; i < log.shots.size(); ++i) {
+        SCOPED_TRACE(i == 0 ? "early in the export" : "at its end");
+        const QImage& shot = log.shots[i];
+        EXPECT_GE(pixelsWhere(shot, log.label, dark), 20) << "the label's text is drawn";
+        EXPECT_GE(pixelsWhere(shot, log.label, light), log.label.width()) << "on the dialog's face";
+        // The bar: a black frame all round, the grey face, and the white edge of its 3-D track.
+        EXPECT_GE(pixelsWhere(shot, log.bar, dark), log.bar.width() + log.bar.height())
+            << "the bar's frame is drawn";
+        EXPECT_GE(pixelsWhere(shot, log.bar, face), log.bar.width()) << "the bar's face is drawn";
+        EXPECT_GE(pixelsWhere(shot, log.bar, white), log.bar.width() / 2) << "the bar's edge is drawn";
+    }
+    // The meter asks the window manager for nothing but moving: the Motif hints' functions
+    // word is given (flag 1) and holds neither "all" (1), resize (2), minimize (8) nor
+    // maximize (16).
+    const QStringList words = log.motifHints.section(QLatin1Char('='), 1).split(QLatin1Char(','));
+    ASSERT_GE(words.size(), 3) << log.motifHints.toStdString();
+    bool read = false;
+    const unsigned flags = words[0].trimmed().toUInt(&read, 0);
+    const unsigned functions = words[1].trimmed().toUInt(&read, 0);
+    EXPECT_TRUE(read && (flags & 1) && !(functions & (1 | 2 | 8 | 16))) << log.motifHints.toStdString();
+
+    // Early on the bar is nearly empty, at the end it is full and reads 100 %.
+    int changed = 0;
+    for (int y = log.bar.top(); y <= log.bar.bottom(); ++y)
+        for (int x = log.bar.left(); x <= log.bar.right(); ++x)
+            changed += log.shots[0].pixel(x, y) != log.shots[1].pixel(x, y) ? 1 : 0;
+    EXPECT_GE(changed, log.bar.width())
+        << "the bar was repainted as the export went on";
 }
 
 }  // namespace

@@ -231,6 +231,77 @@ TEST_F(DdeTransportTest, HostilePeersAreCutOffAndTheProgramStaysResponsive)
     EXPECT_EQ(liveGlobalBlocks(), blocksBefore_);
 }
 
+// Connections that hold a place without using it are closed after the silence limit, so a
+// careless client cannot take all 32 places: one that never sends, one that leaves a frame
+// half sent, one whose initiate nobody answered. A quiet conversation stays, and so does a
+// slow peer that completes a frame within every limit.
+TEST_F(DdeTransportTest, IdleConnectionsAreClosedSoTheyCannotLockEveryoneOut)
+{
+    constexpr int LIMIT_MS = 1000;
+    server();
+    ddeSetSilenceLimit(LIMIT_MS);
+    auto quiet = client();
+    ASSERT_EQ(quiet->initiate("SVC", "TOP"), DdeResult::Ok);
+    // Each peer is taken in before the next connects: the listener's backlog is short, and a
+    // connect to a full backlog would wait for good.
+    std::vector<int> peers;
+    auto openPeer = [&] {
+        const int before = ddeConnectionCount();
+        const int fd = rawPeer();
+        if (fd >= 0)
+            peers.push_back(fd);
+        pumpFor(2000, [before] { return ddeConnectionCount() > before; });
+        return fd >= 0 && ddeConnectionCount() == before + 1;
+    };
+    for (int i = 0; i < 28; ++i)
+        ASSERT_TRUE(openPeer()) << "peer " << i;
+    ASSERT_TRUE(openPeer());
+    const std::string half = initiateFrame(1, 1).substr(0, 10);
+    ASSERT_TRUE(writeAllDde(peers.back(), half.data(), half.size(), 3000));
+    ASSERT_TRUE(openPeer());
+    DdeFrame unknown;
+    unknown.kind = DdeKind::Initiate;
+    unknown.sequence = 1;
+    unknown.from = 1;
+    unknown.application = "NOBODY";
+    unknown.topic = "TOP";
+    const std::string unanswered = encodeDdeFrame(unknown);
+    ASSERT_TRUE(writeAllDde(peers.back(), unanswered.data(), unanswered.size(), 3000));
+    ASSERT_TRUE(openPeer());
+    const int slow = peers.back();
+    ASSERT_EQ(ddeConnectionCount(), 32);
+    auto locked = client();
+    EXPECT_NE(locked->initiate("SVC", "TOP", 300), DdeResult::Ok) << "every place is taken";
+
+    // The slow peer sends an unanswered initiate every quarter of the limit, each in two
+    // pieces, for three limits in all (a quarter leaves room for a busy machine).
+    QElapsedTimer clock;
+    clock.start();
+    for (std::uint32_t n = 1; clock.elapsed() < 3 * LIMIT_MS; ++n) {
+        unknown.sequence = n;
+        unknown.from = n;
+        const std::string frame = encodeDdeFrame(unknown);
+        const std::size_t cut = frame.size() / 2;
+        ASSERT_TRUE(writeAllDde(slow, frame.data(), cut, 3000));
+        pumpFor(LIMIT_MS / 8);
+        ASSERT_TRUE(writeAllDde(slow, frame.data() + cut, frame.size() - cut, 3000));
+        pumpFor(LIMIT_MS / 8);
+    }
+    pumpFor(3000, [] { return ddeConnectionCount() <= 2; });
+    EXPECT_EQ(ddeConnectionCount(), 2) << "only the quiet conversation and the slow peer are left";
+    char byte = 0;
+    EXPECT_EQ(recv(peers.front(), &byte, 1, MSG_DONTWAIT), 0) << "a silent peer was hung up on";
+
+    auto later = client();
+    EXPECT_EQ(later->initiate("SVC", "TOP"), DdeResult::Ok) << "a new client gets a place";
+    DdeData data;
+    EXPECT_EQ(quiet->request("Item", data), DdeResult::Ok) << "the quiet conversation goes on";
+    EXPECT_EQ(data.text, "data of Item");
+    for (int fd : peers)
+        close(fd);
+    ddeSetSilenceLimit(0);
+}
+
 TEST_F(DdeTransportTest, ActivationDecidesWhichCopyAnswers)
 {
     std::string folder = *ddeLinkFolder();

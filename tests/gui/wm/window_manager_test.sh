@@ -75,18 +75,25 @@ above() {   # $1 is above $2 in the stacking order (bottom to top)
     local a b; a=$(grep -nx "$1" <<<"$order" | cut -d: -f1); b=$(grep -nx "$2" <<<"$order" | cut -d: -f1)
     [ -n "$a" ] && [ -n "$b" ] && [ "$a" -gt "$b" ]
 }
+# What the window manager allows on a window (_NET_WM_ALLOWED_ACTIONS, which openbox sets).
+allows() { xprop -id "$1" _NET_WM_ALLOWED_ACTIONS | grep -q "_NET_WM_ACTION_$2"; }
 # A window the main window owns: a dialog to the window manager, transient for the main window,
-# asking for no minimize or maximize.   owned_by_main WINDOW NAME
+# asking for no minimize or maximize; openbox then allows neither maximizing nor resizing it.
+# (openbox 3.6 still offers minimize on every dialog, whatever the hints say: it takes that
+# button away only from menus and toolbars.)   owned_by_main WINDOW NAME
 owned_by_main() {
     [ "$(type_of "$1")" = "_NET_WM_WINDOW_TYPE_DIALOG" ] || fail "$2's type is $(type_of "$1")"
     [ "$(transient_for "$1")" = "$main" ] || fail "$2 is transient for '$(transient_for "$1")', not the main window $main"
     no_min_max "$1" || fail "$2 offers minimize or maximize ($(xprop -id "$1" _MOTIF_WM_HINTS))"
+    ! allows "$1" MAXIMIZE_HORZ && ! allows "$1" RESIZE ||
+        fail "the window manager lets $2 be maximized or resized ($(xprop -id "$1" _NET_WM_ALLOWED_ACTIONS))"
 }
 main_up() { [ "$(clients | wc -l)" -ge 1 ]; }
 within 100 main_up || fail "the main window did not appear ($(tail -3 "$scratch/app.log"))"
 main=$(hex "$(clients | head -1)")
 sleep 0.5
 [ "$(type_of "$main")" = "_NET_WM_WINDOW_TYPE_NORMAL" ] || fail "the main window's type is $(type_of "$main")"
+allows "$main" MINIMIZE || fail "the main window cannot be minimized ($(xprop -id "$main" _NET_WM_ALLOWED_ACTIONS))"
 
 # About, from the Help menu.
 xdotool windowactivate --sync "$main" 2>/dev/null || true
