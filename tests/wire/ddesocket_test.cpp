@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <future>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -79,6 +81,43 @@ TEST_F(LinkFolder, FolderAndSocketArePrivate)
     int client = keep(connectDdeSocket(path));
     ASSERT_GE(client, 0);
     EXPECT_TRUE(ddePeerIsThisUser(client));
+}
+
+// A program that takes in no connection (stuck, or busy for long) fills its backlog; a client
+// is then refused within the bound instead of waiting for as long as the program is stuck.
+TEST_F(LinkFolder, AFullBacklogRefusesWithinTheBound)
+{
+    std::string path = ddeSocketPath(*ddeLinkFolder(), 4343);
+    const int listener = listenDdeSocket(path);
+    ASSERT_GE(listener, 0);
+    auto connects = std::async(std::launch::async, [&] {
+        std::vector<int> taken;
+        for (int i = 0; i < 64; ++i) {
+            const int fd = connectDdeSocket(path);
+            if (fd < 0)
+                break;
+            taken.push_back(fd);
+        }
+        return taken;
+    });
+    if (connects.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        close(listener);   // wakes a connect that waits for a place
+        ADD_FAILURE() << "a connect waited without a bound for the full backlog";
+        for (int fd : connects.get())
+            keep(fd);
+        return;
+    }
+    const std::vector<int> taken = connects.get();
+    for (int fd : taken)
+        keep(fd);
+    EXPECT_GE(taken.size(), 1u) << "connections are taken while the backlog has room";
+    EXPECT_LT(taken.size(), 64u) << "the full backlog refused the next one";
+    // Once the program takes one in, the next client gets its place.
+    const int peer = acceptDdePeer(listener);
+    EXPECT_GE(peer, 0);
+    keep(peer);
+    EXPECT_GE(keep(connectDdeSocket(path)), 0);
+    keep(listener);
 }
 
 TEST_F(LinkFolder, FolderOthersMayEnterIsNotUsed)

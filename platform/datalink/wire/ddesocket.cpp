@@ -214,11 +214,22 @@ int connectDdeSocket(const std::string& path)
     sockaddr_un address;
     if (!isOurSocket(path) || !fillAddress(path, address))
         return -1;
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Non-blocking while it connects: a program whose waiting connections fill its backlog
+    // (busy, or stuck) refuses at once instead of holding the caller for as long as it lasts,
+    // and is tried again until the bound.
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return -1;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-        || !ddePeerIsThisUser(fd)) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(DDE_CONNECT_WAIT_MS);
+    while (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        if (errno != EAGAIN || std::chrono::steady_clock::now() >= deadline) {
+            close(fd);
+            return -1;
+        }
+        poll(nullptr, 0, 10);
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 || !ddePeerIsThisUser(fd)) {
         close(fd);
         return -1;
     }

@@ -37,8 +37,12 @@ int listenDdeSocket(const std::string& path, std::string* reason = nullptr);
 // is another user (whose connection is closed at once).
 int acceptDdePeer(int listener);
 
+// How long a connection waits for a place in a listener's backlog that is full.
+constexpr int DDE_CONNECT_WAIT_MS = 1000;
+
 // Connects to a listening socket and checks the other end is this user. -1 when nobody
-// listens there or the peer is someone else. The descriptor is blocking.
+// listens there, the peer is someone else, or the listener's backlog stays full for
+// DDE_CONNECT_WAIT_MS. The descriptor is blocking.
 int connectDdeSocket(const std::string& path);
 
 // Whether the peer on a connected socket runs as this user.
