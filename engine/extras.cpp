@@ -4,7 +4,10 @@
 #include <cmath>
 
 #include "engine/calculation.h"
+#include "engine/builder.h"
 #include "engine/computation.h"
+#include "engine/headlesshooks.h"
+#include "engine/solve.h"
 #include "engine/hookcalls.h"
 #include "resources/stringids.h"
 
@@ -233,4 +236,24 @@ int applyExtras(Calculation& calc)
         result.planLine.push_back({e.date, e.balance, interest});
     }
     return 1;
+}
+
+void restorePlanLine(Calculation& calc)
+{
+    ExtrasResult& result = calc.extrasResult;
+    if (!result.comparison.present || !result.planLine.empty())
+        return;
+    Calculation plan;
+    HeadlessHooks quiet(plan);
+    plan.state = calc.state;
+    plan.state.calcStatus = 0;
+    const bool fractional = std::fabs(plan.state.periods - wholePart(plan.state.periods)) > 0.005;
+    const int16_t state = solveFor(plan, fractional ? VAR_PERIODS : VAR_BALLOON);
+    if (state != CALCSTATE_VALID && state != CALCSTATE_FRACTIONAL)
+        return;
+    const PlanFigures figures = scheduleFigures(plan);
+    const PlanFigures& kept = result.comparison.plan;
+    if (figures.payments == kept.payments && figures.lastDate == kept.lastDate &&
+        std::fabs(figures.totalInterest - kept.totalInterest) < 0.005)
+        result.planLine = balanceLine(plan);
 }

@@ -85,6 +85,13 @@ struct ExtrasResult {
 // left in the store and the result is empty.
 int applyExtras(Calculation& calc);
 
+// A calculation read from a file keeps the comparison of its extras but not the plan's balance
+// line. This solves a copy of it again without the extras, for its balloon (or future value),
+// or for its number of periods when that is fractional, without a word to the user, and keeps
+// the copy's line when the copy's plan has the comparison's payments and last date and its
+// total interest within half a cent. Otherwise the line stays empty.
+void restorePlanLine(Calculation& calc);
+
 // The figures of the schedule in the store (its subtotal rows left out).
 PlanFigures scheduleFigures(const Calculation& calc);
 

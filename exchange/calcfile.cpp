@@ -387,6 +387,7 @@ int openCalculationPath(Calculation& calc, const std::string& path, const std::s
             return 0;
         }
         updatePerScheduleFlags(calc);
+        restorePlanLine(calc);
         failure.stringId = IDS_SAVE_RESTORED;
         return 1;
     }
@@ -406,6 +407,7 @@ int openCalculationPath(Calculation& calc, const std::string& path, const std::s
         return 0;
     }
     updatePerScheduleFlags(calc);
+    restorePlanLine(calc);
     if (recovery == SaveRecovery::Restored)
         failure.stringId = IDS_SAVE_RESTORED;
     return 1;

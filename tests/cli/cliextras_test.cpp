@@ -202,7 +202,10 @@ TEST_F(CliExtras, ASavedCalculationKeepsItsExtras)
     EXPECT_EQ(b["entries"], a["entries"]);
     const Finished svg = run({"report", path, "--format", "svg"});
     ASSERT_EQ(svg.status, 0) << svg.err;
-    EXPECT_EQ(occurrences(svg.out, "<polyline"), 2u);  // the plan's line comes with a solve
+    EXPECT_EQ(occurrences(svg.out, "<polyline"), 3u);  // the plan's line is solved again on opening
+    const Finished fresh = run(LOAN, {"--extra", "200", "--lump", "6/15/2028=10000", "--format", "svg"});
+    ASSERT_EQ(fresh.status, 0) << fresh.err;
+    EXPECT_EQ(svg.out, fresh.out) << "the saved calculation's chart is the solved one's";
 
     // A damaged extension: the file message, nothing shown.
     std::string bytes = contentOf(path);

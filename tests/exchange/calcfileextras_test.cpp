@@ -137,6 +137,79 @@ TEST(CalcFileExtras, ExtrasAndTheComparisonComeBack)
     EXPECT_EQ(viaPath.state.payment, calc.state.payment);
 }
 
+// The file keeps the comparison but not the plan's balance line: opened, the plan is solved
+// again without the extras and its line is the one the first solve made, date for date and to
+// the cent, whatever was solved for, for both day counts and for savings. A file whose
+// comparison the plan does not match gets no line rather than a wrong one.
+TEST(CalcFileExtras, TheOpenedFileGetsThePlansLineBack)
+{
+    struct Case {
+        const char* what;
+        int solveFor;
+        int16_t kind = KIND_LOAN_ANNUITY;
+        int16_t dayCount = DAYS_ACTUAL;
+    } cases[] = {
+        {"payment", VAR_PAYMENT},
+        {"payment, 30-day months", VAR_PAYMENT, KIND_LOAN_ANNUITY, DAYS_30_360},
+        {"rate", VAR_RATE},
+        {"principal", VAR_PRINCIPAL},
+        {"balloon", VAR_BALLOON},
+        {"a fractional number of payments", VAR_PERIODS},
+        {"savings' future value", VAR_BALLOON, KIND_SAVINGS_INVESTMENT},
+        {"savings' deposit", VAR_PAYMENT, KIND_SAVINGS_INVESTMENT},
+    };
+    const std::string path =
+        std::filesystem::temp_directory_path() / ("ns-plan-" + std::to_string(::getpid()) + ".nsb");
+    for (const Case& c : cases) {
+        const bool loan = c.kind == KIND_LOAN_ANNUITY;
+        Calculation calc;
+        CalcState& s = calc.state;
+        s.kind = c.kind;
+        s.startDay = s.paymentStartDay = s.interestStartDay = 15;
+        s.startMonth = s.paymentStartMonth = s.interestStartMonth = 1;
+        s.startYear = s.paymentStartYear = s.interestStartYear = 1993;
+        s.paymentFrequency = FREQ_MONTHLY;
+        s.paymentTiming = TIMING_ARREARS;
+        s.compoundFrequency = COMPOUND_MONTHLY;
+        s.dayCountMode = c.dayCount;
+        s.periods = 48;
+        s.annualRate = 7;
+        s.principal = loan ? 20000 : 1000;
+        s.payment = c.solveFor == VAR_PERIODS ? 455 : loan ? 470 : 100;
+        s.balloon = loan ? (c.solveFor == VAR_RATE || c.solveFor == VAR_PRINCIPAL ? 500 : 0) : 7000;
+        calc.extras = sampleExtras();
+        {
+            HeadlessHooks hooks(calc);
+            const int16_t state = solveFor(calc, c.solveFor);
+            ASSERT_TRUE(state == CALCSTATE_VALID || state == CALCSTATE_FRACTIONAL) << c.what;
+        }
+        ASSERT_FALSE(calc.extrasResult.planLine.empty()) << c.what;
+        const std::vector<uint8_t> bytes = written(calc);
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        Calculation opened;
+        FileFailure failure;
+        ASSERT_EQ(openCalculationPath(opened, path, "plan.nsb", failure), 1) << c.what;
+        const std::vector<BalancePoint>& want = calc.extrasResult.planLine;
+        const std::vector<BalancePoint>& got = opened.extrasResult.planLine;
+        ASSERT_EQ(got.size(), want.size()) << c.what;
+        for (size_t i = 0; i < want.size(); ++i) {
+            ASSERT_EQ(got[i].date, want[i].date) << c.what << ", point " << i;
+            ASSERT_NEAR(got[i].balance, want[i].balance, 0.005) << c.what << ", point " << i;
+            ASSERT_NEAR(got[i].cumulativeInterest, want[i].cumulativeInterest, 0.005) << c.what << ", point " << i;
+        }
+        EXPECT_EQ(opened.state.count, calc.state.count) << "the schedule opened is the one saved";
+
+        // A comparison that is not this plan's: no line.
+        Calculation other;
+        ASSERT_EQ(readBytes(other, bytes), 1);
+        other.extrasResult.comparison.plan.totalInterest += 1;
+        restorePlanLine(other);
+        EXPECT_TRUE(other.extrasResult.planLine.empty()) << c.what;
+    }
+    std::filesystem::remove(path);
+}
+
 // A reader that knows no extension reads the header and the entries and stops: what it gets is
 // the file without the extension.
 TEST(CalcFileExtras, AnOlderReaderSeesTheScheduleWithExtras)
