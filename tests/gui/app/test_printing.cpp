@@ -192,7 +192,7 @@ TEST_F(PrintingOnQueue, PrintSetupChoosesThePaperAndTheOrientationThePagesComeOu
 {
     scheduleOf(60);
     bool used = false;
-    later(100, [&] {
+    whenModal([&] {
         QWidget* dialog = QApplication::activeModalWidget();
         ASSERT_TRUE(dialog) << "Print Setup is open";
         EXPECT_FALSE(IsWindowEnabled(shell().mainWindow)) << "the dialog is modal";
@@ -260,7 +260,7 @@ TEST_F(PrintingOnQueue, PrintSetupCancelKeepsThePrinterAndAChangeMeanwhileIsAppl
     const PrinterSettings chosen = pdfFile("chosen.pdf");
     exchangeWindowsState().printerSettings = chosen;
     bool shown = false;
-    later(100, [&] {
+    whenModal([&] {
         QWidget* dialog = QApplication::activeModalWidget();
         shown = dialog != nullptr;
         if (!dialog)
@@ -279,7 +279,7 @@ TEST_F(PrintingOnQueue, PrintSetupCancelKeepsThePrinterAndAChangeMeanwhileIsAppl
     EXPECT_EQ(exchangeWindowsState().printSetupActive, 0);
 
     // OK takes the printer chosen in the dialog.
-    later(100, [&] {
+    whenModal([&] {
         QWidget* dialog = QApplication::activeModalWidget();
         ASSERT_TRUE(dialog);
         auto* printer = dialog->findChild<QComboBox*>(QStringLiteral("printer"));
@@ -300,7 +300,7 @@ TEST_F(PrintingOnQueue, PrintSetupCancelKeepsThePrinterAndAChangeMeanwhileIsAppl
     checkPrinterChanges();   // a new queue is a printer change too: the default is loaded
     EXPECT_EQ(exchangeWindowsState().printerSettings->device, PrivateCups::QUEUE);
     exchangeWindowsState().printerSettings = chosen;
-    later(100, [&] {
+    whenModal([&] {
         ASSERT_TRUE(cups_.lpadmin({"-d", "second"}));
         // The look runs on the printing worker; its change comes back as a message.
         QElapsedTimer waited;
@@ -392,7 +392,7 @@ TEST_F(PrintingTest, PrintSetupWithoutAPrinterPrintsToAPdfFile)
     cupsSetServer(path("no-cups.sock").c_str());
     exchangeWindowsState().printerSettings.reset();
     scheduleOf(40);
-    later(100, [&] {
+    whenModal([&] {
         QWidget* dialog = QApplication::activeModalWidget();
         ASSERT_TRUE(dialog);
         auto* printer = dialog->findChild<QComboBox*>(QStringLiteral("printer"));
@@ -517,7 +517,7 @@ TEST_F(PrintingTest, TheCommandsAnswersWhenItCannotPrint)
     exchangeWindowsState().printerSettings.reset();
     answerBoxes({IDOK});
     boxes_.clear();
-    later(100, [] {
+    whenModal([] {
         if (QWidget* dialog = QApplication::activeModalWidget())
             QTest::keyClick(dialog, Qt::Key_Escape);
     });

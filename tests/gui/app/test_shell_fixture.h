@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "platform/windows/qtinterop.h"
 #include "shell/program.h"
+#include "whenmodal.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -3,6 +3,7 @@
 // the printer-change message, the abort procedure and failing queues.
 #include "platform/printing/printworker.h"
 #include "privatecups.h"
+#include "whenmodal.h"
 #include "support.h"
 
 #include <QAbstractItemView>
@@ -180,7 +181,7 @@ TEST_F(PrinterQueue, TheDefaultQueueIsTheDefaultPrinter)
     PRINTDLG setup;
     setup.Flags = PD_PRINTSETUP;
     QString offered;
-    QTimer::singleShot(100, [&] {
+    whenModal([&] {
         QWidget* dialog = QApplication::activeModalWidget();
         ASSERT_TRUE(dialog);
         offered = dialog->findChild<QComboBox*>(QStringLiteral("printer"))->currentText();
@@ -268,7 +269,7 @@ TEST_F(PrinterQueue, AStoppedPrintServiceLeavesTheMessagesRunning)
     PRINTDLG setup;
     setup.Flags = PD_PRINTSETUP;
     bool opened = false;
-    QTimer::singleShot(100, [&] {
+    whenModal([&] {
         QWidget* dialog = QApplication::activeModalWidget();
         ASSERT_TRUE(dialog);
         opened = dialog->isEnabled();
@@ -355,7 +356,7 @@ TEST_F(PrinterQueue, PrintSetupsListsStayPutWhileTheRegularLookComes)
     PRINTDLG setup;
     setup.Flags = PD_PRINTSETUP;
     bool walked = false;
-    QTimer::singleShot(100, [&] {
+    whenModal([&] {
         QWidget* dialog = QApplication::activeModalWidget();
         ASSERT_TRUE(dialog);
         auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printer"));
