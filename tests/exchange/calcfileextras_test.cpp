@@ -18,22 +18,14 @@
 #include "engine/solve.h"
 #include "exchange/calcfile.h"
 #include "exchange/defaults.h"
+#include "tests/support/monthlyplan.h"
 
 namespace {
 
 void solveLoan(Calculation& calc, const ExtraPayments& extras)
 {
     CalcState& s = calc.state;
-    s.kind = KIND_LOAN_ANNUITY;
-    s.startDay = s.paymentStartDay = s.interestStartDay = 15;
-    s.startMonth = s.paymentStartMonth = s.interestStartMonth = 1;
-    s.startYear = s.paymentStartYear = s.interestStartYear = 1993;
-    s.paymentFrequency = FREQ_MONTHLY;
-    s.paymentTiming = TIMING_ARREARS;
-    s.compoundFrequency = COMPOUND_MONTHLY;
-    s.dayCountMode = DAYS_ACTUAL;
-    s.subtotalFrequency = SUBTOTAL_NONE;
-    s.subtotalBase = SUBTOTAL_BASE_CALENDAR;
+    setMonthlyPlan(s, KIND_LOAN_ANNUITY);
     s.periods = 48;
     s.annualRate = 7;
     s.principal = 20000;
@@ -164,13 +156,7 @@ TEST(CalcFileExtras, TheOpenedFileGetsThePlansLineBack)
         const bool loan = c.kind == KIND_LOAN_ANNUITY;
         Calculation calc;
         CalcState& s = calc.state;
-        s.kind = c.kind;
-        s.startDay = s.paymentStartDay = s.interestStartDay = 15;
-        s.startMonth = s.paymentStartMonth = s.interestStartMonth = 1;
-        s.startYear = s.paymentStartYear = s.interestStartYear = 1993;
-        s.paymentFrequency = FREQ_MONTHLY;
-        s.paymentTiming = TIMING_ARREARS;
-        s.compoundFrequency = COMPOUND_MONTHLY;
+        setMonthlyPlan(s, c.kind);
         s.dayCountMode = c.dayCount;
         s.periods = 48;
         s.annualRate = 7;

@@ -6,6 +6,7 @@
 #include "engine/calculation.h"
 #include "engine/headlesshooks.h"
 #include "engine/solve.h"
+#include "tests/support/monthlyplan.h"
 #include "schedule/chart.h"
 
 namespace {
@@ -13,16 +14,7 @@ namespace {
 void solve(Calculation& calc, int16_t kind, const ExtraPayments& extras)
 {
     CalcState& s = calc.state;
-    s.kind = kind;
-    s.startDay = s.paymentStartDay = s.interestStartDay = 15;
-    s.startMonth = s.paymentStartMonth = s.interestStartMonth = 1;
-    s.startYear = s.paymentStartYear = s.interestStartYear = 1993;
-    s.paymentFrequency = FREQ_MONTHLY;
-    s.paymentTiming = TIMING_ARREARS;
-    s.compoundFrequency = COMPOUND_MONTHLY;
-    s.dayCountMode = DAYS_ACTUAL;
-    s.subtotalFrequency = SUBTOTAL_NONE;
-    s.subtotalBase = SUBTOTAL_BASE_CALENDAR;
+    setMonthlyPlan(s, kind);
     s.periods = 60;
     s.annualRate = 6;
     s.principal = kind == KIND_LOAN_ANNUITY ? 30000 : 1000;
@@ -102,16 +94,7 @@ TEST(Chart, LinesAxesAndMarks)
     Calculation shortLoan;
     shortLoan.state.periods = 6;
     CalcState& s = shortLoan.state;
-    s.kind = KIND_LOAN_ANNUITY;
-    s.startDay = s.paymentStartDay = s.interestStartDay = 15;
-    s.startMonth = s.paymentStartMonth = s.interestStartMonth = 1;
-    s.startYear = s.paymentStartYear = s.interestStartYear = 1993;
-    s.paymentFrequency = FREQ_MONTHLY;
-    s.paymentTiming = TIMING_ARREARS;
-    s.compoundFrequency = COMPOUND_MONTHLY;
-    s.dayCountMode = DAYS_ACTUAL;
-    s.subtotalFrequency = SUBTOTAL_NONE;
-    s.subtotalBase = SUBTOTAL_BASE_CALENDAR;
+    setMonthlyPlan(s, KIND_LOAN_ANNUITY);
     s.annualRate = 5;
     s.principal = 600;
     HeadlessHooks hooks(shortLoan);
