@@ -89,6 +89,15 @@ public:
     bool native() const { return !testOption(QFileDialog::DontUseNativeDialog) && !findChild<QWidget*>(); }
 
 protected:
+    // Qt's own dialog is shown in a window of the program's: a dialog the user may resize but
+    // not minimize or maximize. (The show event comes before the window is mapped.)
+    void showEvent(QShowEvent* event) override
+    {
+        if (!native())
+            askForDialogFunctions(this, true, true, true);
+        QFileDialog::showEvent(event);
+    }
+
     void accept() override
     {
         const QStringList files = selectedFiles();

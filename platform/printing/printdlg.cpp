@@ -180,6 +180,7 @@ public:
         auto* layout = new QVBoxLayout(this);
         layout->addLayout(form);
         layout->addWidget(buttons);
+        layout->setSizeConstraint(QLayout::SetFixedSize);   // a dialog box keeps its size
 
         const bool pdf = current_ && upper(current_->driver) == PRINTER_DRIVER_PDF;
         file_->setText(pdf ? QString::fromStdString(current_->port)
@@ -247,6 +248,14 @@ public:
     }
 
 protected:
+    // Before the window is mapped: a title and a close button, nothing to minimize, maximize
+    // or resize, also where the window manager reads only the Motif hints.
+    void showEvent(QShowEvent* event) override
+    {
+        askForDialogFunctions(this, true, true, false);
+        QDialog::showEvent(event);
+    }
+
     void accept() override
     {
         if (printers_->currentData().toString().isEmpty() && file_->text().trimmed().isEmpty()) {

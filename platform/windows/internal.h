@@ -124,6 +124,9 @@ void makeOwnWidgets(HWND hwnd, HWND parent, bool withMenuBar);
 QWidget* outer(HWND hwnd);
 void linkToOwner(HWND hwnd);
 void askForDialogFunctions(HWND hwnd);
+// The same for a dialog the layer builds from Qt's widgets (Print Setup, Qt's file dialog):
+// written into its native window, which it makes; call before the dialog is first shown.
+void askForDialogFunctions(QWidget* top, bool caption, bool systemMenu, bool resizable);
 void invalidateAll(HWND hwnd, bool erase);
 void ensureSurface(HWND hwnd);   // the picture as large as the client area
 void paintWindowSurface(HWND hwnd, QWidget* widget, const QRegion& region);

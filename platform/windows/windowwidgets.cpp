@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <xcb/xcb.h>
 
 using namespace platform_internal;
@@ -244,6 +245,56 @@ void linkToOwner(HWND hwnd)
         top->windowHandle()->setTransientParent(ownerTop->windowHandle());
 }
 
+namespace {
+
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
+{
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+}
+
+// The window a property of type WINDOW names, or none.
+xcb_window_t windowProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property)
+{
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, property, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    xcb_window_t named = XCB_WINDOW_NONE;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 4)
+        named = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+    std::free(reply);
+    return named;
+}
+
+// Whether the window manager running now calls itself `name`: the window the root names as
+// the supporting one names itself back, and carries the window manager's name.
+bool windowManagerIs(xcb_connection_t* connection, const char* name)
+{
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_atom_t check = internAtom(connection, "_NET_SUPPORTING_WM_CHECK");
+    const xcb_atom_t wmName = internAtom(connection, "_NET_WM_NAME");
+    const xcb_atom_t utf8 = internAtom(connection, "UTF8_STRING");
+    if (!screen || check == XCB_ATOM_NONE || wmName == XCB_ATOM_NONE || utf8 == XCB_ATOM_NONE)
+        return false;
+    const xcb_window_t supporting = windowProperty(connection, screen->root, check);
+    if (supporting == XCB_WINDOW_NONE || windowProperty(connection, supporting, check) != supporting)
+        return false;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, supporting, wmName, utf8, 0, 64), nullptr);
+    bool same = false;
+    if (reply) {
+        const auto length = static_cast<std::size_t>(xcb_get_property_value_length(reply));
+        same = length == std::strlen(name) &&
+               std::memcmp(xcb_get_property_value(reply), name, length) == 0;
+    }
+    std::free(reply);
+    return same;
+}
+
+} // namespace
+
 // What a dialog or an owned window asks the window manager to offer, in the Motif hints most
 // window managers read: it can be moved and, with a system menu, closed; it is never
 // minimized, maximized or resized (its size is also fixed, minimum = maximum). Qt writes
@@ -254,30 +305,46 @@ void askForDialogFunctions(HWND hwnd)
 {
     if (!hwnd->topLevel || !(hwnd->owner || hwnd->kind == WindowKind::Dialog))
         return;
+    const bool caption = hasCaption(hwnd);
+    askForDialogFunctions(outer(hwnd), caption, caption && (hwnd->style & WS_SYSMENU), false);
+}
+
+void askForDialogFunctions(QWidget* top, bool caption, bool systemMenu, bool resizable)
+{
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
     if (!connection)
         return;
-    static const char NAME[] = "_MOTIF_WM_HINTS";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof NAME - 1, NAME), nullptr);
-    if (!atom)
+    const xcb_atom_t motifHints = internAtom(connection, "_MOTIF_WM_HINTS");
+    if (motifHints == XCB_ATOM_NONE)
         return;
     constexpr std::uint32_t HINT_FUNCTIONS = 1, HINT_DECORATIONS = 2;
-    constexpr std::uint32_t FUNCTION_MOVE = 4, FUNCTION_CLOSE = 32;
-    constexpr std::uint32_t DECORATION_BORDER = 2, DECORATION_TITLE = 8, DECORATION_MENU = 16;
-    const bool caption = hasCaption(hwnd);
-    const bool systemMenu = caption && (hwnd->style & WS_SYSMENU);
+    constexpr std::uint32_t FUNCTION_RESIZE = 2, FUNCTION_MOVE = 4, FUNCTION_CLOSE = 32;
+    constexpr std::uint32_t DECORATION_BORDER = 2, DECORATION_RESIZE = 4, DECORATION_TITLE = 8,
+                            DECORATION_MENU = 16;
     const std::uint32_t hints[5] = {
         HINT_FUNCTIONS | HINT_DECORATIONS,
-        FUNCTION_MOVE | (systemMenu ? FUNCTION_CLOSE : 0),
-        caption ? DECORATION_BORDER | DECORATION_TITLE | (systemMenu ? DECORATION_MENU : 0) : 0,
+        FUNCTION_MOVE | (systemMenu ? FUNCTION_CLOSE : 0) | (resizable ? FUNCTION_RESIZE : 0),
+        caption ? DECORATION_BORDER | DECORATION_TITLE | (systemMenu ? DECORATION_MENU : 0) |
+                      (resizable ? DECORATION_RESIZE : 0)
+                : 0,
         0,
         0,
     };
-    const auto window = static_cast<xcb_window_t>(outer(hwnd)->winId());
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom->atom, atom->atom, 32, 5, hints);
-    std::free(atom);
+    const auto window = static_cast<xcb_window_t>(top->winId());
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, motifHints, motifHints, 32, 5, hints);
+    // openbox reads the hints' resize and move but keeps a dialog's minimize button whatever
+    // they say; it leaves out minimize and maximize only on a menu or a toolbar, and still
+    // gives those a title bar, a close button and the keyboard. So under openbox a dialog is
+    // typed a menu first (openbox takes the first type it knows) and a dialog after it.
+    if (windowManagerIs(connection, "Openbox")) {
+        const xcb_atom_t types[2] = {internAtom(connection, "_NET_WM_WINDOW_TYPE_MENU"),
+                                     internAtom(connection, "_NET_WM_WINDOW_TYPE_DIALOG")};
+        const xcb_atom_t typeProperty = internAtom(connection, "_NET_WM_WINDOW_TYPE");
+        if (typeProperty != XCB_ATOM_NONE && types[0] != XCB_ATOM_NONE && types[1] != XCB_ATOM_NONE)
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, typeProperty, XCB_ATOM_ATOM, 32, 2,
+                                types);
+    }
 }
 
 void invalidateAll(HWND hwnd, bool erase)

@@ -44,7 +44,8 @@ within 50 wm_running || skip "openbox did not start: $(tail -1 "$scratch/openbox
 mkdir -p "$scratch/home/.config" "$scratch/run" "$scratch/work"
 chmod 700 "$scratch/run"
 (cd "$scratch/work" && HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" \
-    XDG_RUNTIME_DIR="$scratch/run" QT_QPA_PLATFORM=xcb exec "$program" -i >"$scratch/app.log" 2>&1) &
+    XDG_RUNTIME_DIR="$scratch/run" CUPS_SERVER="$scratch/no-cups.sock" QT_QPA_PLATFORM=xcb \
+    exec "$program" -i >"$scratch/app.log" 2>&1) &
 pids+=($!)
 
 clients() { xprop -root _NET_CLIENT_LIST | grep -o '0x[0-9a-f]*' || true; }
@@ -77,16 +78,19 @@ above() {   # $1 is above $2 in the stacking order (bottom to top)
 }
 # What the window manager allows on a window (_NET_WM_ALLOWED_ACTIONS, which openbox sets).
 allows() { xprop -id "$1" _NET_WM_ALLOWED_ACTIONS | grep -q "_NET_WM_ACTION_$2"; }
-# A window the main window owns: a dialog to the window manager, transient for the main window,
-# asking for no minimize or maximize; openbox then allows neither maximizing nor resizing it.
-# (openbox 3.6 still offers minimize on every dialog, whatever the hints say: it takes that
-# button away only from menus and toolbars.)   owned_by_main WINDOW NAME
+# A window the main window owns: transient for the main window and asking for no minimize or
+# maximize. openbox keeps minimize on every dialog whatever the hints say, so under openbox it is
+# typed a menu, then a dialog (for window managers that skip the menu type); openbox then allows
+# it to be neither minimized, maximized nor resized.   owned_by_main WINDOW NAME
 owned_by_main() {
-    [ "$(type_of "$1")" = "_NET_WM_WINDOW_TYPE_DIALOG" ] || fail "$2's type is $(type_of "$1")"
+    local types; types=$(xprop -id "$1" _NET_WM_WINDOW_TYPE | sed 's/.*= //')
+    [ "$types" = "_NET_WM_WINDOW_TYPE_MENU, _NET_WM_WINDOW_TYPE_DIALOG" ] || fail "$2's types are $types"
     [ "$(transient_for "$1")" = "$main" ] || fail "$2 is transient for '$(transient_for "$1")', not the main window $main"
     no_min_max "$1" || fail "$2 offers minimize or maximize ($(xprop -id "$1" _MOTIF_WM_HINTS))"
-    ! allows "$1" MAXIMIZE_HORZ && ! allows "$1" RESIZE ||
-        fail "the window manager lets $2 be maximized or resized ($(xprop -id "$1" _NET_WM_ALLOWED_ACTIONS))"
+    ! allows "$1" MINIMIZE && ! allows "$1" MAXIMIZE_HORZ && ! allows "$1" RESIZE ||
+        fail "the window manager lets $2 be minimized, maximized or resized ($(xprop -id "$1" _NET_WM_ALLOWED_ACTIONS))"
+    allows "$1" CLOSE && allows "$1" MOVE ||
+        fail "the window manager does not let $2 be moved and closed ($(xprop -id "$1" _NET_WM_ALLOWED_ACTIONS))"
 }
 main_up() { [ "$(clients | wc -l)" -ge 1 ]; }
 within 100 main_up || fail "the main window did not appear ($(tail -3 "$scratch/app.log"))"
@@ -114,6 +118,26 @@ above "$about" "$main" || fail "a click on the main window's title raised it ove
 xdotool key --clearmodifiers Escape
 gone() { [ -z "$(other_client)" ]; }
 within 50 gone || fail "Escape did not close About"
+
+# Print Setup, which the layer builds from Qt's widgets, is such a dialog too: a fixed size, no
+# minimize or maximize, and Escape leaves it. (No print service here: it offers a PDF file.)
+xdotool windowactivate --sync "$main" 2>/dev/null || true
+xdotool key --clearmodifiers alt+f
+sleep 0.3
+xdotool key --clearmodifiers i
+within 50 one_other || fail "Print Setup did not open"
+setup=$(other_client)
+sleep 0.5
+owned_by_main "$setup" "Print Setup"
+[ "$(active)" = "$setup" ] || fail "Print Setup is not the active window ($(active))"
+xdotool key --clearmodifiers Escape
+setup_gone() { ! clients | xargs -n1 printf '0x%x\n' | grep -qx "$setup"; }
+within 50 setup_gone || fail "Escape did not close Print Setup"
+# Leaving it without a printer, the program says there is none: a box owned by the main window.
+within 20 one_other || fail "no notice that there is no printer"
+owned_by_main "$(other_client)" "the notice"
+xdotool key --clearmodifiers Return
+within 50 gone || fail "Enter did not close the notice"
 
 # A question: type a principal, then Edit > Clear Calculator asks "Clear Norvale Sumwise?".
 xdotool windowactivate --sync "$main" 2>/dev/null || true
