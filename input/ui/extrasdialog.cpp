@@ -38,9 +38,14 @@ std::string moneyText(double amount)
     return formatFieldNumber(amount, FIELD_MONEY, NEGATIVE_STYLE_START);
 }
 
+// A row of the one-time list, in the list's fixed-pitch face: the date in twelve columns
+// ("Dec 18, 2030"), the amount right-aligned after it, so amounts line up under each other.
 std::string rowText(const LumpSum& lump)
 {
-    return formatDayNumberLong(lump.date) + "     " + moneyText(lump.amount);
+    std::string date = formatDayNumberLong(lump.date);
+    const std::string amount = moneyText(lump.amount);
+    date.resize(std::max<size_t>(date.size(), 12), ' ');
+    return date + std::string(amount.size() < 16 ? 16 - amount.size() : 1, ' ') + amount;
 }
 
 std::string itemText(HWND dialog, int id)
@@ -266,6 +271,8 @@ BOOL initDialog(ShellState& shell, HWND dialog)
         SendDlgItemMessage(dialog, id, EM_LIMITTEXT, DATE_TEXT_LIMIT, 0);
     SetDlgItemText(dialog, EXTRAS_AMOUNT, working.amountShown.c_str());
     SetDlgItemText(dialog, EXTRAS_FROM, extras.from != 0 ? formatDayNumberLong(extras.from).c_str() : "");
+    SendDlgItemMessage(dialog, EXTRAS_LIST, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(ANSI_FIXED_FONT)),
+                       FALSE);
     fillList(dialog, -1);
     centerOverMain(shell, dialog, 0);
     return TRUE;
