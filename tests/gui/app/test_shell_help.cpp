@@ -4,7 +4,10 @@
 // Yes. Every context the program can ask for has a topic in the help file.
 #include "test_shell_fixture.h"
 
+#include "resources/calculatorids.h"
+#include "resources/extrasdialogs.h"
 #include "resources/menus.h"
+#include "resources/scheduleids.h"
 #include "resources/stringtable.h"
 #include "uiservices/help.h"
 #include "uiservices/helpcontexts.h"
@@ -22,6 +25,7 @@
 #include <fstream>
 
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -131,6 +135,41 @@ TEST(HelpContexts, AControlIdMeansWhatItsDialogSays)
     EXPECT_EQ(menuHelpContext(IDM_SAVE), 1202u);
     EXPECT_EQ(menuHelpContext(IDM_CLEAR_CALCULATOR), 1402u);
     EXPECT_EQ(menuHelpContext(4711), IDH_GENERAL);
+}
+
+// The tables name their commands and controls; a row of each dialog, with the topic the help
+// file gives it, catches a name that stands for the wrong control (the neighbours of each row
+// have other topics).
+TEST(HelpContexts, NamedCommandsAndControlsOpenTheirTopics)
+{
+    struct Case {
+        const char* dialog;
+        int control;
+        uint32_t loan;
+        uint32_t savings;
+    };
+    const Case controls[] = {
+        {"SUMWISE", CALC_PERIODS_EDIT, 2131, 2132},
+        {"SUMWISE", CALC_PERIODS_BUTTON, 2108, 2110},
+        {"AMORT", AMORT_ASSUMPTIONS, 2220, 2220},
+        {"OPTIONS", OPT_ARREARS, 2143, 2143},
+        {"NEGATIVE", NEG_BRACKETS, 2217, 2217},
+        {"CHART", CHART_CALCULATOR, 2157, 2157},
+        {"EXTRAS", EXTRAS_LUMP_DATE, 2152, 2152},
+    };
+    for (const Case& c : controls) {
+        SCOPED_TRACE(testing::Message() << c.dialog << " " << c.control);
+        EXPECT_EQ(controlHelpContext(c.dialog, c.control, KIND_LOAN_ANNUITY), c.loan);
+        EXPECT_EQ(controlHelpContext(c.dialog, c.control, KIND_SAVINGS_INVESTMENT), c.savings);
+    }
+    const std::pair<int, uint32_t> commands[] = {
+        {IDM_EXPORT_WORD, 1211},
+        {IDM_VIEW_CHART, 1309},
+        {IDM_EXTRA_PAYMENTS, 1406},
+        {IDM_HELP_ON_HELP, 1502},
+    };
+    for (const auto& [command, context] : commands)
+        EXPECT_EQ(menuHelpContext(command), context) << command;
 }
 
 TEST_F(ShellTest, F1OnThePaymentButtonOpensTheTopicOfTheKind)
