@@ -1,10 +1,10 @@
 // Extra payments and deposits on a solved plan, checked against runs written here from the
-// rules a lender would state: month by month with 30-day months, day by day with actual days.
+// rules a lender would state: month by month with 30-day months, day by day with actual days,
+// and stretch by stretch between entries with actual days and monthly compounding.
 #include "engine/extras.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -59,6 +59,69 @@ void expectFigures(const PlanFigures& f, const Figures& run, const char* what)
     EXPECT_NEAR(f.totalInterest, run.totalInterest, 0.005) << what;
 }
 
+// The schedule in the store is the one with the extras and ends as the run with them does: the
+// comparison's figures are the run's, and the last entry pays what is owed and leaves nothing.
+void expectEndsAsRun(const Calculation& calc, const Figures& with)
+{
+    const ExtrasComparison& cmp = calc.extrasResult.comparison;
+    ASSERT_TRUE(cmp.present);
+    expectFigures(cmp.withExtras, with, "with extras");
+    EXPECT_NEAR(lastEntry(calc).payment, with.lastPayment, 0.005);
+    EXPECT_EQ(lastEntry(calc).balance, 0.0);
+}
+
+// Monthly compounding with actual days, payments monthly or weekly: interest accrues simply over
+// each stretch between two entries (a payment, a one-time amount or a compounding date, on the
+// start's day of each month), at the days of the stretch over the length of the year the stretch
+// ends in, and is credited on the compounding dates. An amount that pays everything owed ends
+// the run, with what has accrued since the last compounding date.
+Figures runMonthlyCompounding(const LoanTerms& t, const ExtraPayments& extras, double payment)
+{
+    const DayNumber start = day(t.day, t.month, t.year);
+    auto due = [&](int n) {
+        return t.paymentFrequency == FREQ_WEEKLY ? start + 7 * n
+                                                 : monthsAfter(t.day, t.month, t.year, n);
+    };
+    Figures r;
+    double balance = t.principal, accrued = 0;
+    DayNumber previous = start;
+    int n = 1, compounded = 0;
+    for (DayNumber d = start + 1; n <= t.periods; ++d) {
+        const bool compounds = d == monthsAfter(t.day, t.month, t.year, compounded + 1);
+        const bool paymentDay = d == due(n);
+        double pay = 0;
+        if (paymentDay)
+            pay = payment + (extras.from == 0 || d >= extras.from ? extras.amount : 0);
+        for (const LumpSum& l : extras.lumps)
+            if (l.date == d)
+                pay += l.amount;
+        if (!compounds && pay == 0)
+            continue;
+        accrued += balance * t.annualRate / 100 * (d - previous) / yearDays(d);
+        previous = d;
+        if (compounds) {
+            balance += accrued;
+            r.totalInterest += accrued;
+            accrued = 0;
+            ++compounded;
+        }
+        if (pay > 0) {
+            if (paymentDay)
+                r.payments = n;
+            r.lastDate = d;
+            if (balance + accrued - pay < 0.005) {
+                r.lastPayment = balance + accrued;
+                r.totalInterest += accrued;
+                break;
+            }
+            balance -= pay;
+        }
+        if (paymentDay)
+            ++n;
+    }
+    return r;
+}
+
 }  // namespace
 
 // 30-day months, monthly payments and compounding: each month earns rate / 12 of the balance.
@@ -83,6 +146,7 @@ TEST(ExtraPayments, MonthByMonthWithThirtyDayMonths)
         {"both", 150, 0, 60, 10000},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         Calculation calc;
         HeadlessHooks hooks(calc);
         ExtraPayments extras;
@@ -119,25 +183,21 @@ TEST(ExtraPayments, MonthByMonthWithThirtyDayMonths)
         };
         const Figures plan = run(false);
         const Figures with = run(true);
+        ASSERT_NO_FATAL_FAILURE(expectEndsAsRun(calc, with));
         const ExtrasComparison& cmp = calc.extrasResult.comparison;
-        ASSERT_TRUE(cmp.present) << c.name;
-        expectFigures(cmp.plan, plan, c.name);
-        expectFigures(cmp.withExtras, with, c.name);
-        EXPECT_NEAR(cmp.interestSaved, plan.totalInterest - with.totalInterest, 0.005) << c.name;
-        EXPECT_EQ(cmp.paymentsSaved, plan.payments - with.payments) << c.name;
-        EXPECT_LT(with.payments, 360) << c.name;
+        expectFigures(cmp.plan, plan, "plan");
+        EXPECT_NEAR(cmp.interestSaved, plan.totalInterest - with.totalInterest, 0.005);
+        EXPECT_EQ(cmp.paymentsSaved, plan.payments - with.payments);
+        EXPECT_LT(with.payments, 360);
 
-        // The schedule in the store is the one with the extras: it ends on the paying payment,
-        // smaller than the others, with nothing left owing.
+        // It ends on the paying payment, smaller than the others.
         const ScheduleEntry& last = lastEntry(calc);
-        EXPECT_EQ(last.paymentNumber, with.payments) << c.name;
-        EXPECT_EQ(last.date, with.lastDate) << c.name;
-        EXPECT_EQ(last.balance, 0.0) << c.name;
-        EXPECT_NEAR(last.payment, with.lastPayment, 0.005) << c.name;
-        EXPECT_LT(last.payment, payment + c.extra) << c.name;
+        EXPECT_EQ(last.paymentNumber, with.payments);
+        EXPECT_EQ(last.date, with.lastDate);
+        EXPECT_LT(last.payment, payment + c.extra);
         // The regular payment stays the plan's.
-        EXPECT_EQ(calc.state.payment, payment) << c.name;
-        EXPECT_EQ(static_cast<int>(calc.extrasResult.planLine.size()), 361) << c.name;
+        EXPECT_EQ(calc.state.payment, payment);
+        EXPECT_EQ(static_cast<int>(calc.extrasResult.planLine.size()), 361);
     }
 }
 
@@ -196,12 +256,10 @@ TEST(ExtraPayments, DayByDayWithActualDays)
     };
     const Figures plan = run(false);
     const Figures with = run(true);
+    ASSERT_NO_FATAL_FAILURE(expectEndsAsRun(calc, with));
     const ExtrasComparison& cmp = calc.extrasResult.comparison;
-    ASSERT_TRUE(cmp.present);
     expectFigures(cmp.plan, plan, "plan");
-    expectFigures(cmp.withExtras, with, "with extras");
     EXPECT_NEAR(cmp.interestSaved, plan.totalInterest - with.totalInterest, 0.005);
-    EXPECT_NEAR(lastEntry(calc).payment, with.lastPayment, 0.005);
     EXPECT_GT(cmp.paymentsSaved, 0);
 
     // The lump has an entry of its own, unnumbered, between the 6th and 7th payments.
@@ -220,84 +278,37 @@ TEST(ExtraPayments, DayByDayWithActualDays)
     EXPECT_EQ(lumpEntries, 1);
 }
 
-// Monthly compounding with actual days: interest accrues simply over each stretch between two
-// entries, at the days of the stretch over the length of the year the stretch ends in, and is
-// credited on the compounding dates; a lump between payment dates ends one stretch and starts
-// the next, so the balance after it earns less. The lump of 3 January 1996 splits a stretch that
-// starts in 1995.
-TEST(ExtraPayments, LumpBetweenPaymentDatesWithActualDays)
+// Monthly compounding with actual days (runMonthlyCompounding). A lump between payment dates
+// ends one stretch and starts the next, so the balance after it earns less; the lump of 3
+// January 1996 splits a stretch that starts in 1995. With weekly payments the paying payment
+// falls between compounding dates, so what has accrued since the last one is credited with it.
+TEST(ExtraPayments, MonthlyCompoundingWithActualDays)
 {
-    LoanTerms terms;
-    terms.day = 10;
-    terms.month = 9;
-    terms.year = 1995;
-    terms.periods = 24;
-    terms.annualRate = 8;
-    terms.principal = 20000;
     struct Case {
         const char* name;
-        std::vector<LumpSum> lumps;
+        LoanTerms terms;
+        ExtraPayments extras;
     };
+    const LoanTerms september {
+        .day = 10, .month = 9, .year = 1995, .periods = 24, .annualRate = 8, .principal = 20000};
     const Case cases[] = {
-        {"one lump", {{day(3, 1, 1996), 3000}}},
-        {"two lumps, one on a payment date, given out of order",
-         {{day(27, 2, 1997), 1500}, {day(3, 1, 1996), 3000}, {day(10, 4, 1996), 800}}},
+        {"one lump", september, {.lumps = {{day(3, 1, 1996), 3000}}}},
+        {"two lumps, one on a payment date, given out of order", september,
+         {.lumps = {{day(27, 2, 1997), 1500}, {day(3, 1, 1996), 3000}, {day(10, 4, 1996), 800}}}},
+        {"weekly payments and 35 with each",
+         {.day = 1, .month = 12, .year = 1995, .paymentFrequency = FREQ_WEEKLY, .periods = 104,
+          .annualRate = 10, .principal = 8000},
+         {.amount = 35, .lumps = {}}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         Calculation calc;
         HeadlessHooks hooks(calc);
-        ExtraPayments extras;
-        extras.lumps = c.lumps;
-        solveWith(calc, terms, extras);
-        const double payment = calc.state.payment;
-
-        Figures r;
-        double balance = terms.principal;
-        double accrued = 0;
-        DayNumber previous = day(10, 9, 1995);
-        for (int n = 1; n <= 24; ++n) {
-            const DayNumber due = monthsAfter(10, 9, 1995, n);
-            std::vector<LumpSum> within;
-            for (const LumpSum& l : c.lumps)
-                if (l.date > previous && l.date < due)
-                    within.push_back(l);
-            std::sort(within.begin(), within.end(), [](auto& a, auto& b) { return a.date < b.date; });
-            bool paid = false;
-            for (const LumpSum& l : within) {
-                accrued += balance * 0.08 * (l.date - previous) / yearDays(l.date);
-                previous = l.date;
-                if (balance + accrued - l.amount < 0.005) {
-                    r.totalInterest += accrued;
-                    r.lastDate = l.date;
-                    paid = true;
-                    break;
-                }
-                balance -= l.amount;
-            }
-            if (paid)
-                break;
-            accrued += balance * 0.08 * (due - previous) / yearDays(due);
-            previous = due;
-            balance += accrued;
-            r.totalInterest += accrued;
-            accrued = 0;
-            double pay = payment;
-            for (const LumpSum& l : c.lumps)
-                if (l.date == due)
-                    pay += l.amount;
-            r.payments = n;
-            r.lastDate = due;
-            if (balance - pay < 0.005) {
-                r.lastPayment = balance;
-                break;
-            }
-            balance -= pay;
-        }
-        const ExtrasComparison& cmp = calc.extrasResult.comparison;
-        ASSERT_TRUE(cmp.present) << c.name;
-        expectFigures(cmp.withExtras, r, c.name);
-        EXPECT_NEAR(lastEntry(calc).payment, r.lastPayment, 0.005) << c.name;
-        EXPECT_EQ(lastEntry(calc).balance, 0.0) << c.name;
+        solveWith(calc, c.terms, c.extras);
+        const Figures with = runMonthlyCompounding(c.terms, c.extras, calc.state.payment);
+        ASSERT_NO_FATAL_FAILURE(expectEndsAsRun(calc, with));
+        ASSERT_LT(with.payments, c.terms.periods);
+        EXPECT_EQ(lastEntry(calc).flags & ENTRY_COMPOUNDS, ENTRY_COMPOUNDS);
     }
 }
 
@@ -324,6 +335,7 @@ TEST(ExtraPayments, AnExtraThatPaysTheLoanOffAtOnce)
         {"on the start date, in advance", TIMING_ADVANCE, day(15, 1, 1993), 1, 0, 1},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         terms.paymentTiming = c.timing;
         Calculation calc;
         HeadlessHooks hooks(calc);
@@ -331,14 +343,14 @@ TEST(ExtraPayments, AnExtraThatPaysTheLoanOffAtOnce)
         extras.lumps = {{c.lumpDate, 9000}, {day(15, 6, 1993), 100}};
         solveWith(calc, terms, extras);
         const ExtrasComparison& cmp = calc.extrasResult.comparison;
-        ASSERT_TRUE(cmp.present) << c.name;
-        EXPECT_EQ(cmp.withExtras.payments, c.payments) << c.name;
-        EXPECT_EQ(cmp.withExtras.lastDate, c.lumpDate) << c.name;
-        EXPECT_EQ(cmp.paymentsSaved, 12 - c.payments) << c.name;
-        EXPECT_NEAR(cmp.withExtras.totalInterest, c.interest, 1e-9) << c.name;
-        ASSERT_EQ(calc.state.count, c.count) << c.name;
-        EXPECT_NEAR(lastEntry(calc).payment, 5000 + c.interest, 1e-9) << c.name;
-        EXPECT_EQ(lastEntry(calc).balance, 0.0) << c.name;
+        ASSERT_TRUE(cmp.present);
+        EXPECT_EQ(cmp.withExtras.payments, c.payments);
+        EXPECT_EQ(cmp.withExtras.lastDate, c.lumpDate);
+        EXPECT_EQ(cmp.paymentsSaved, 12 - c.payments);
+        EXPECT_NEAR(cmp.withExtras.totalInterest, c.interest, 1e-9);
+        ASSERT_EQ(calc.state.count, c.count);
+        EXPECT_NEAR(lastEntry(calc).payment, 5000 + c.interest, 1e-9);
+        EXPECT_EQ(lastEntry(calc).balance, 0.0);
     }
 }
 
@@ -461,80 +473,15 @@ TEST(ExtraPayments, UnsoundExtrasAreRefused)
         {"25 lumps", {0, 0, std::vector<LumpSum>(25, LumpSum {day(1, 3, 1993), 1})}},
     };
     for (const Case& c : cases) {
-        EXPECT_FALSE(extrasAreSound(c.extras)) << c.name;
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(extrasAreSound(c.extras));
         Calculation calc;
         HeadlessHooks hooks(calc);
         applyTerms(calc, LoanTerms {});
         calc.extras = c.extras;
-        EXPECT_EQ(solveFor(calc, VAR_PAYMENT), 1) << c.name;
-        ASSERT_EQ(hooks.messages.size(), 1u) << c.name;
-        EXPECT_EQ(hooks.messages[0].stringId, 333) << c.name;
+        EXPECT_EQ(solveFor(calc, VAR_PAYMENT), 1);
+        ASSERT_EQ(hooks.messages.size(), 1u);
+        EXPECT_EQ(hooks.messages[0].stringId, 333);
     }
     EXPECT_TRUE(extrasAreSound({0, 0, std::vector<LumpSum>(24, LumpSum {day(1, 3, 1993), 1})}));
-}
-
-// Weekly payments with monthly compounding: interest accrues simply over each stretch between
-// two dates (a payment or a compounding date), at its days over the length of the year it ends
-// in, and is credited on the compounding dates. The paying payment falls between compounding
-// dates, so what has accrued since the last one is credited with it.
-TEST(ExtraPayments, WeeklyPaymentsPaidOffBetweenCompoundingDates)
-{
-    LoanTerms terms;
-    terms.day = 1;
-    terms.month = 12;
-    terms.year = 1995;
-    terms.paymentFrequency = FREQ_WEEKLY;
-    terms.periods = 104;
-    terms.annualRate = 10;
-    terms.principal = 8000;
-    Calculation calc;
-    HeadlessHooks hooks(calc);
-    ExtraPayments extras;
-    extras.amount = 35;
-    solveWith(calc, terms, extras);
-    const double payment = calc.state.payment;
-
-    const DayNumber start = day(1, 12, 1995);
-    std::vector<DayNumber> compounding;
-    for (int n = 1; n <= 30; ++n)
-        compounding.push_back(monthsAfter(1, 12, 1995, n));
-    Figures r;
-    double balance = 8000, accrued = 0;
-    DayNumber previous = start;
-    size_t c = 0;
-    for (int n = 1; n <= 104; ++n) {
-        const DayNumber due = start + 7 * n;
-        // The compounding dates before this payment (one on the payment's own day comes with it).
-        for (; c < compounding.size() && compounding[c] < due; ++c) {
-            accrued += balance * 0.10 * (compounding[c] - previous) / yearDays(compounding[c]);
-            previous = compounding[c];
-            balance += accrued;
-            r.totalInterest += accrued;
-            accrued = 0;
-        }
-        accrued += balance * 0.10 * (due - previous) / yearDays(due);
-        previous = due;
-        const double pay = payment + 35;
-        r.payments = n;
-        r.lastDate = due;
-        if (balance + accrued - pay < 0.005) {
-            r.lastPayment = balance + accrued;
-            r.totalInterest += accrued;
-            break;
-        }
-        if (c < compounding.size() && compounding[c] == due) {
-            balance += accrued;
-            r.totalInterest += accrued;
-            accrued = 0;
-            ++c;
-        }
-        balance -= pay;
-    }
-    const ExtrasComparison& cmp = calc.extrasResult.comparison;
-    ASSERT_TRUE(cmp.present);
-    expectFigures(cmp.withExtras, r, "weekly");
-    ASSERT_LT(r.payments, 104);
-    EXPECT_NEAR(lastEntry(calc).payment, r.lastPayment, 0.005);
-    EXPECT_EQ(lastEntry(calc).balance, 0.0);
-    EXPECT_EQ(lastEntry(calc).flags & ENTRY_COMPOUNDS, ENTRY_COMPOUNDS);
 }
