@@ -93,8 +93,10 @@ mode_t modeFor(const struct stat* existing)
 // least the group, for a member of it), then its mode, which a change of owner may have cut.
 void keepOwnerAndMode(int fd, const struct stat* existing)
 {
-    if (existing && ::fchown(fd, existing->st_uid, existing->st_gid) != 0)
-        (void)::fchown(fd, static_cast<uid_t>(-1), existing->st_gid);
+    if (existing && ::fchown(fd, existing->st_uid, existing->st_gid) != 0) {
+        // Best effort: where even the group cannot be given, the file stays the user's own.
+        [[maybe_unused]] const int groupGiven = ::fchown(fd, static_cast<uid_t>(-1), existing->st_gid);
+    }
     ::fchmod(fd, modeFor(existing));
 }
 

@@ -95,7 +95,7 @@ TEST(HelpFile, EveryContextTheProgramAsksForHasATopic)
     std::set<uint32_t> asked = {IDH_GENERAL, 1607, 2300};  // 1607, 2300: engine messages
     for (int command = 900; command <= 2300; ++command)
         asked.insert(menuHelpContext(command));
-    for (const char* dialog : {"SUMWISE", "AMORT", "OPTIONS", "NEGATIVE", "SUBTOTAL", "EXTRAS"})
+    for (const char* dialog : {"SUMWISE", "AMORT", "OPTIONS", "NEGATIVE", "SUBTOTAL", "EXTRAS", "CHART"})
         for (int id = 1; id < 600; ++id)
             for (int kind : {KIND_LOAN_ANNUITY, KIND_SAVINGS_INVESTMENT})
                 asked.insert(controlHelpContext(dialog, id, kind));

@@ -146,7 +146,8 @@ TEST_F(PanelTest, TheOpenDialogNamesItsPatternOnceAndShowsWholeColumns)
         auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
         ASSERT_NE(details, nullptr);
         QAbstractItemModel* model = details->model();
-        QTest::qWaitFor([&] { return model->rowCount(details->rootIndex()) > 0; }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount(details->rootIndex()) > 0; }, 5000))
+            << "the dialog listed no files";
         QTest::qWait(50);
         for (int row = 0; row < model->rowCount(details->rootIndex()); ++row)
             listed << model->index(row, 0, details->rootIndex()).data().toString();
