@@ -1,45 +1,17 @@
 #!/usr/bin/env bash
 # The program's windows under a real window manager (openbox on a private Xvfb display), as a
-# user on a desktop meets them: About and the message boxes are dialogs transient for the main
-# window, a click on the main window's title leaves the dialog on top and active, and a message
-# box comes up centred over the main window and is answered with the plain letter N.
+# user on a desktop meets them: About, Print Setup and the message boxes are dialogs transient
+# for the main window that cannot be minimized, maximized or resized, a click on the main
+# window's title leaves the dialog on top and active, and a message box comes up centred over
+# the main window and is answered with the plain letter N.
 #   window_manager_test.sh <build folder>
 # Skips (exit 77) with the reason when the display or the window manager cannot be started.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 program="$build/bin/nsumwisese"
-scratch=$(mktemp -d)
-pids=()
-cleanup() {
-    local i
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[$i]}" 2>/dev/null || true; done
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do wait "${pids[$i]}" 2>/dev/null || true; done
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-skip() { echo "SKIPPED: $*"; exit 77; }
-fail() { echo "FAIL: $*" >&2; exit 1; }
-# Waits up to $1 tenths of a second for the command after it to succeed.
-within() {
-    local tenths=$1; shift
-    for ((n = 0; n < tenths; n++)); do "$@" && return 0; sleep 0.1; done
-    return 1
-}
-
-for tool in Xvfb openbox xprop xwininfo xdotool; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/deps.sh installs it)"
-done
-[ -x "$program" ] || fail "no program at $program"
-
-# A display of our own: Xvfb picks a free number and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-pids+=($!)
-within 50 test -s "$scratch/display" || skip "Xvfb did not start: $(tail -1 "$scratch/xvfb.log")"
-export DISPLAY=":$(head -1 "$scratch/display")"
-openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
-pids+=($!)
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-within 50 wm_running || skip "openbox did not start: $(tail -1 "$scratch/openbox.log")"
+[ -x "$program" ] || { echo "FAIL: no program at $program" >&2; exit 1; }
+tools="xwininfo xdotool"
+. "$(dirname "$0")/openbox_display.sh"
 
 mkdir -p "$scratch/home/.config" "$scratch/run" "$scratch/work"
 chmod 700 "$scratch/run"
