@@ -71,15 +71,22 @@ sleep 0.5
 [ "$(type_of "$main")" = "_NET_WM_WINDOW_TYPE_NORMAL" ] || fail "the main window's type is $(type_of "$main")"
 allows "$main" MINIMIZE || fail "the main window cannot be minimized ($(xprop -id "$main" _NET_WM_ALLOWED_ACTIONS))"
 
+# Chooses a menu item of the main window by its keys and prints the window it opens, once that
+# is up as a window the main window owns.   from_menu MENU-KEY ITEM-KEY NAME
+from_menu() {
+    xdotool windowactivate --sync "$main" 2>/dev/null || true
+    xdotool key --clearmodifiers "alt+$1"
+    sleep 0.3
+    xdotool key --clearmodifiers "$2"
+    within 50 one_other || fail "$3 did not open"
+    local opened; opened=$(other_client)
+    sleep 0.5
+    owned_by_main "$opened" "$3"
+    echo "$opened"
+}
+
 # About, from the Help menu.
-xdotool windowactivate --sync "$main" 2>/dev/null || true
-xdotool key --clearmodifiers alt+h
-sleep 0.3
-xdotool key --clearmodifiers a
-within 50 one_other || fail "About did not open"
-about=$(other_client)
-sleep 0.5
-owned_by_main "$about" About
+about=$(from_menu h a About)
 
 # A click on the main window's title bar: About stays above it and keeps the keyboard.
 read -r mx my mw mh < <(geometry "$main")
@@ -93,14 +100,7 @@ within 50 gone || fail "Escape did not close About"
 
 # Print Setup, which the layer builds from Qt's widgets, is such a dialog too: a fixed size, no
 # minimize or maximize, and Escape leaves it. (No print service here: it offers a PDF file.)
-xdotool windowactivate --sync "$main" 2>/dev/null || true
-xdotool key --clearmodifiers alt+f
-sleep 0.3
-xdotool key --clearmodifiers i
-within 50 one_other || fail "Print Setup did not open"
-setup=$(other_client)
-sleep 0.5
-owned_by_main "$setup" "Print Setup"
+setup=$(from_menu f i "Print Setup")
 [ "$(active)" = "$setup" ] || fail "Print Setup is not the active window ($(active))"
 xdotool key --clearmodifiers Escape
 setup_gone() { ! clients | xargs -n1 printf '0x%x\n' | grep -qx "$setup"; }
